@@ -1,0 +1,275 @@
+#include "platform/native_keyboard.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace uchiko {
+namespace {
+
+// Virtual-key codes by evdev code where both layouts agree.
+constexpr std::array<uint8_t, 256> BuildCommon() {
+  std::array<uint8_t, 256> t{};
+  t[1] = 0x1B;                                  // Esc
+  for (int i = 0; i < 9; ++i) t[2 + i] = static_cast<uint8_t>('1' + i);
+  t[11] = '0';
+  t[12] = 0xBD;                                 // minus
+  t[13] = 0xBB;                                 // US "=" (Japanese: "^", below)
+  t[14] = 0x08;                                 // Backspace
+  t[15] = 0x09;                                 // Tab
+  const char row1[] = "QWERTYUIOP";
+  for (int i = 0; i < 10; ++i) t[16 + i] = static_cast<uint8_t>(row1[i]);
+  t[26] = 0xDB;
+  t[27] = 0xDD;
+  t[28] = 0x0D;                                 // Enter
+  t[29] = 0xA2;                                 // left Ctrl
+  const char row2[] = "ASDFGHJKL";
+  for (int i = 0; i < 9; ++i) t[30 + i] = static_cast<uint8_t>(row2[i]);
+  t[39] = 0xBA;
+  t[40] = 0xDE;
+  t[41] = 0xC0;
+  t[42] = 0xA0;                                 // left Shift
+  t[43] = 0xDC;
+  const char row3[] = "ZXCVBNM";
+  for (int i = 0; i < 7; ++i) t[44 + i] = static_cast<uint8_t>(row3[i]);
+  t[51] = 0xBC;
+  t[52] = 0xBE;
+  t[53] = 0xBF;
+  t[54] = 0xA1;                                 // right Shift
+  t[55] = 0x6A;                                 // keypad *
+  t[56] = 0xA4;                                 // left Alt
+  t[57] = 0x20;                                 // Space
+  t[58] = 0x14;                                 // Caps Lock
+  for (int i = 0; i < 10; ++i) t[59 + i] = static_cast<uint8_t>(0x70 + i);  // F1..F10
+  t[69] = 0x90;                                 // Num Lock
+  t[70] = 0x91;                                 // Scroll Lock
+  t[71] = 0x67; t[72] = 0x68; t[73] = 0x69;     // keypad 7 8 9
+  t[74] = 0x6D;                                 // keypad -
+  t[75] = 0x64; t[76] = 0x65; t[77] = 0x66;     // keypad 4 5 6
+  t[78] = 0x6B;                                 // keypad +
+  t[79] = 0x61; t[80] = 0x62; t[81] = 0x63;     // keypad 1 2 3
+  t[82] = 0x60;                                 // keypad 0
+  t[83] = 0x6E;                                 // keypad .
+  t[85] = 0x19;                                 // zenkaku/hankaku
+  t[86] = 0xE2;                                 // the extra key of 102-key boards
+  t[87] = 0x7A;                                 // F11
+  t[88] = 0x7B;                                 // F12
+  t[89] = 0xE2;                                 // ro
+  t[90] = 0x15;                                 // katakana
+  t[91] = 0x15;                                 // hiragana
+  t[92] = 0x1C;                                 // henkan
+  t[93] = 0x15;                                 // katakana/hiragana
+  t[94] = 0x1D;                                 // muhenkan
+  t[95] = 0x6C;                                 // keypad Japanese comma
+  t[96] = 0x0D;                                 // keypad Enter
+  t[97] = 0xA3;                                 // right Ctrl
+  t[98] = 0x6F;                                 // keypad /
+  t[99] = 0x2C;                                 // Print Screen
+  t[100] = 0xA5;                                // right Alt
+  t[102] = 0x24;                                // Home
+  t[103] = 0x26;                                // Up
+  t[104] = 0x21;                                // Page Up
+  t[105] = 0x25;                                // Left
+  t[106] = 0x27;                                // Right
+  t[107] = 0x23;                                // End
+  t[108] = 0x28;                                // Down
+  t[109] = 0x22;                                // Page Down
+  t[110] = 0x2D;                                // Insert
+  t[111] = 0x2E;                                // Delete
+  t[119] = 0x13;                                // Pause
+  t[121] = 0x6E;                                // keypad comma
+  t[122] = 0x15;                                // hangeul/kana
+  t[124] = 0xDC;                                // yen
+  t[125] = 0x5B;                                // left Windows
+  t[126] = 0x5C;                                // right Windows
+  t[127] = 0x5D;                                // menu
+  for (int i = 0; i < 12; ++i) t[183 + i] = static_cast<uint8_t>(0x7C + i);  // F13..F24
+  return t;
+}
+
+constexpr std::array<uint8_t, 256> kCommon = BuildCommon();
+
+// A Japanese 106/109 keyboard labels the keys around the letters differently, and Windows
+// gives them the codes of their legends.
+uint8_t JapaneseOverride(uint32_t evdev) {
+  switch (evdev) {
+    case 13: return 0xDE;  // ^
+    case 26: return 0xC0;  // @
+    case 27: return 0xDB;  // [
+    case 39: return 0xBB;  // ;
+    case 40: return 0xBA;  // :
+    case 41: return 0x19;  // hankaku/zenkaku sits where the US grave accent is
+    case 43: return 0xDD;  // ]
+    default: return 0;
+  }
+}
+
+uint8_t GenericOf(uint8_t vk) {
+  switch (vk) {
+    case 0xA0: case 0xA1: return 0x10;
+    case 0xA2: case 0xA3: return 0x11;
+    case 0xA4: case 0xA5: return 0x12;
+    default: return 0;
+  }
+}
+
+std::string ToLowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// "jp", "jp(kana)", "jp,us": the first layout decides, as it is the one in use at start.
+bool JapaneseLayoutName(const std::string& layout) {
+  std::string first = layout.substr(0, layout.find(','));
+  first = ToLowerAscii(first.substr(0, first.find('(')));
+  return first == "jp";
+}
+
+bool JapaneseModelName(const std::string& model) {
+  std::string m = ToLowerAscii(model);
+  return m.rfind("jp", 0) == 0;  // jp106, jp109 ...
+}
+
+// The X server's keyboard names, read through libX11 when it is there; no link dependency,
+// so the program still starts without an X server.
+bool ReadXkbRulesNames(std::string& names) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  using Display = void;
+  using OpenFn = Display* (*)(const char*);
+  using CloseFn = int (*)(Display*);
+  using RootFn = unsigned long (*)(Display*);
+  using AtomFn = unsigned long (*)(Display*, const char*, int);
+  using PropFn = int (*)(Display*, unsigned long, unsigned long, long, long, int, unsigned long,
+                         unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+  using FreeFn = int (*)(void*);
+  auto open = reinterpret_cast<OpenFn>(::dlsym(lib, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseFn>(::dlsym(lib, "XCloseDisplay"));
+  auto root = reinterpret_cast<RootFn>(::dlsym(lib, "XDefaultRootWindow"));
+  auto atom = reinterpret_cast<AtomFn>(::dlsym(lib, "XInternAtom"));
+  auto prop = reinterpret_cast<PropFn>(::dlsym(lib, "XGetWindowProperty"));
+  auto xfree = reinterpret_cast<FreeFn>(::dlsym(lib, "XFree"));
+  bool ok = false;
+  if (open && close && root && atom && prop && xfree) {
+    if (Display* d = open(nullptr)) {
+      unsigned long name = atom(d, "_XKB_RULES_NAMES", 1);
+      unsigned long type = 0, count = 0, after = 0;
+      int format = 0;
+      unsigned char* data = nullptr;
+      if (name && prop(d, root(d), name, 0, 1024, 0, 0, &type, &format, &count, &after, &data) == 0 &&
+          data && format == 8) {
+        names.assign(reinterpret_cast<const char*>(data), count);
+        ok = true;
+      }
+      if (data) xfree(data);
+      close(d);
+    }
+  }
+  ::dlclose(lib);
+  return ok;
+}
+
+}  // namespace
+
+uint8_t VkFromX11Keycode(uint32_t keycode, bool japanese) {
+  if (keycode < 8 || keycode >= 8 + 256) return 0;
+  uint32_t evdev = keycode - 8;
+  if (japanese)
+    if (uint8_t vk = JapaneseOverride(evdev)) return vk;
+  return kCommon[evdev];
+}
+
+uint8_t NotificationVk(uint8_t vk) {
+  uint8_t g = GenericOf(vk);
+  return g ? g : vk;
+}
+
+void CNativeKeyboard::KeyDown(uint8_t vk) {
+  if (vk == 0) return;
+  auto& keys = snapshot_.keys;
+  if (keys[vk] & 0x80) return;  // auto-repeat
+  keys[vk] = static_cast<uint8_t>(0x80 | ((keys[vk] & 1) ^ 1));
+  if (uint8_t g = GenericOf(vk)) keys[g] = static_cast<uint8_t>(0x80 | (keys[g] & 1));
+}
+
+void CNativeKeyboard::KeyUp(uint8_t vk) {
+  if (vk == 0) return;
+  auto& keys = snapshot_.keys;
+  keys[vk] &= 1;
+  if (uint8_t g = GenericOf(vk)) {
+    uint8_t other = static_cast<uint8_t>(vk ^ 1);
+    if (!(keys[other] & 0x80)) keys[g] &= 1;
+  }
+}
+
+void CNativeKeyboard::ReleaseAll() {
+  for (auto& k : snapshot_.keys) k &= 1;
+}
+
+void CNativeKeyboard::SetCapsLock(bool on) {
+  auto& k = snapshot_.keys[0x14];
+  k = static_cast<uint8_t>((k & 0x80) | (on ? 1 : 0));
+}
+
+bool IsJapaneseXkb(const std::string& rulesNames) {
+  std::vector<std::string> fields;
+  std::string cur;
+  for (char c : rulesNames) {
+    if (c == '\0') {
+      fields.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  fields.push_back(cur);
+  if (fields.size() > 2 && JapaneseLayoutName(fields[2])) return true;
+  return fields.size() > 1 && JapaneseModelName(fields[1]) && (fields.size() < 3 || fields[2].empty());
+}
+
+bool IsJapaneseKeyboardFile(const std::string& contents) {
+  std::istringstream in(contents);
+  std::string line, layout, model;
+  while (std::getline(in, line)) {
+    auto value = [&](const char* key) -> std::string* {
+      size_t n = std::char_traits<char>::length(key);
+      if (line.compare(0, n, key) != 0) return nullptr;
+      return key[3] == 'L' ? &layout : &model;
+    };
+    for (const char* key : {"XKBLAYOUT=", "XKBMODEL="}) {
+      if (std::string* v = value(key)) {
+        std::string s = line.substr(std::char_traits<char>::length(key));
+        if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'')) s = s.substr(1, s.size() - 2);
+        *v = s;
+      }
+    }
+  }
+  if (!layout.empty()) return JapaneseLayoutName(layout);
+  return JapaneseModelName(model);
+}
+
+bool SystemKeyboardIsJapanese() {
+  std::string names;
+  if (ReadXkbRulesNames(names)) return IsJapaneseXkb(names);
+  std::ifstream in("/etc/default/keyboard");
+  if (!in) return false;
+  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return IsJapaneseKeyboardFile(contents);
+}
+
+bool JapaneseLayoutFor(TLayoutSetting setting) {
+  switch (setting) {
+    case TLayoutSetting::Us: return false;
+    case TLayoutSetting::Japanese: return true;
+    default: return SystemKeyboardIsJapanese();
+  }
+}
+
+}  // namespace uchiko
