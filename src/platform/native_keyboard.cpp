@@ -108,15 +108,6 @@ uint8_t JapaneseOverride(uint32_t evdev) {
   }
 }
 
-uint8_t GenericOf(uint8_t vk) {
-  switch (vk) {
-    case 0xA0: case 0xA1: return 0x10;
-    case 0xA2: case 0xA3: return 0x11;
-    case 0xA4: case 0xA5: return 0x12;
-    default: return 0;
-  }
-}
-
 std::string ToLowerAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -187,35 +178,26 @@ uint8_t VkFromX11Keycode(uint32_t keycode, bool japanese) {
 }
 
 uint8_t NotificationVk(uint8_t vk) {
-  uint8_t g = GenericOf(vk);
-  return g ? g : vk;
-}
-
-void CNativeKeyboard::KeyDown(uint8_t vk) {
-  if (vk == 0) return;
-  auto& keys = snapshot_.keys;
-  if (keys[vk] & 0x80) return;  // auto-repeat
-  keys[vk] = static_cast<uint8_t>(0x80 | ((keys[vk] & 1) ^ 1));
-  if (uint8_t g = GenericOf(vk)) keys[g] = static_cast<uint8_t>(0x80 | (keys[g] & 1));
-}
-
-void CNativeKeyboard::KeyUp(uint8_t vk) {
-  if (vk == 0) return;
-  auto& keys = snapshot_.keys;
-  keys[vk] &= 1;
-  if (uint8_t g = GenericOf(vk)) {
-    uint8_t other = static_cast<uint8_t>(vk ^ 1);
-    if (!(keys[other] & 0x80)) keys[g] &= 1;
+  switch (vk) {
+    case 0xA0: case 0xA1: return 0x10;
+    case 0xA2: case 0xA3: return 0x11;
+    case 0xA4: case 0xA5: return 0x12;
+    default: return vk;
   }
 }
 
 void CNativeKeyboard::ReleaseAll() {
-  for (auto& k : snapshot_.keys) k &= 1;
+  for (int vk = 0; vk < 256; ++vk)
+    if (IsDown(static_cast<uint8_t>(vk))) Release(static_cast<uint8_t>(vk));
 }
 
 void CNativeKeyboard::SetCapsLock(bool on) {
-  auto& k = snapshot_.keys[0x14];
-  k = static_cast<uint8_t>((k & 0x80) | (on ? 1 : 0));
+  if (((Snapshot().keys[0x14] & 1) != 0) == on) return;
+  // A press and release flips the toggle; a held key stays held.
+  bool held = IsDown(0x14);
+  if (held) Release(0x14);
+  Press(0x14);
+  if (!held) Release(0x14);
 }
 
 bool IsJapaneseXkb(const std::string& rulesNames) {

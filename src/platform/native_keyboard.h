@@ -15,24 +15,24 @@ uint8_t VkFromX11Keycode(uint32_t keycode, bool japanese);
 // The code a key notification carries: sided modifiers become Shift, Ctrl or Alt.
 uint8_t NotificationVk(uint8_t vk);
 
-// Keeps the snapshot from key-down and key-up events.
-class CNativeKeyboard : public CKeyboardSource {
+// Keeps the snapshot from the window's key-down and key-up events.
+class CNativeKeyboard : public CSimulatedKeyboard {
 public:
   explicit CNativeKeyboard(bool japanese = false) { SetJapanese(japanese); }
-  const TKeyboardSnapshot& Snapshot() const override { return snapshot_; }
 
   // An auto-repeated key arrives as further downs without a release: those change nothing,
   // and only a real press flips the key's toggle (Caps Lock).
-  void KeyDown(uint8_t vk);
-  void KeyUp(uint8_t vk);
+  void KeyDown(uint8_t vk) {
+    if (vk && !IsDown(vk)) Press(vk);
+  }
+  void KeyUp(uint8_t vk) {
+    if (vk) Release(vk);
+  }
   // The window lost the focus: no key is down any more (toggles stay).
   void ReleaseAll();
-  void SetJapanese(bool japanese) { snapshot_.type = japanese ? kJapaneseKeyboardType : 4; }
+  void SetJapanese(bool japanese) { SetType(japanese ? kJapaneseKeyboardType : 4); }
   // Caps Lock as the system reports it (at start-up or when the focus returns).
   void SetCapsLock(bool on);
-
-private:
-  TKeyboardSnapshot snapshot_;
 };
 
 // Which layout the user has set for the keyboard: a setting overrides the system.
