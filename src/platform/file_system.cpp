@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "support/encoding.h"
 
 namespace uchiko {
 namespace {
+
+constexpr time_t kStaleTemporarySeconds = 600;
 
 std::string& ProgramFolderStore() {
   static std::string folder;
@@ -64,6 +67,25 @@ bool WriteAll(int fd, std::string_view data, int& err) {
     left -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file behind.
+// Once a write has gone through, temporaries of the same target that are old enough to belong
+// to no live writer are removed.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name, const std::string& keep) {
+  const std::string prefix = "." + name + ".tmp-";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const time_t now = ::time(nullptr);
+  while (struct dirent* e = ::readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string full = dir + "/" + entry;
+    struct stat st;
+    if (full == keep || ::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime >= kStaleTemporarySeconds) ::unlink(full.c_str());
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -304,6 +326,7 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, std::string* 
     ::unlink(tmp.c_str());
     return fail(ErrnoText("cannot replace", native, err));
   }
+  RemoveStaleTemporaries(dir, name, tmp);
   // Make the rename itself durable.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

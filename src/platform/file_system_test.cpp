@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,20 @@ TEST(FileSystem, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat(NativePath("f.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // permissions survive the replacement
   EXPECT_EQ(ListDirectory("").size(), 1u);
+}
+
+TEST(FileSystem, AtomicWriteRemovesTemporariesOfKilledWriters) {
+  test::TempProgramFolder folder;
+  folder.Put(".f.ini.tmp-AAAAAA", "left by a killed writer");
+  folder.Put(".f.ini.tmp-BBBBBB", "a writer still at work");
+  folder.Put(".g.ini.tmp-CCCCCC", "another file's");
+  struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const char* n : {".f.ini.tmp-AAAAAA", ".g.ini.tmp-CCCCCC"})
+    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(n).c_str(), old, 0), 0);
+  ASSERT_TRUE(WriteFileAtomic("f.ini", "x"));
+  EXPECT_FALSE(FileExists(".f.ini.tmp-AAAAAA"));
+  EXPECT_TRUE(FileExists(".f.ini.tmp-BBBBBB"));
+  EXPECT_TRUE(FileExists(".g.ini.tmp-CCCCCC"));
 }
 
 // Every failure leaves the old file whole, removes the temporary file and says why.
