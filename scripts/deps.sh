@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|fuzz]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libc-bin)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libc-bin libpcre2-dev)
 if [[ "${1:-build}" == fuzz ]]; then
   packages+=(clang libclang-rt-dev)
 fi

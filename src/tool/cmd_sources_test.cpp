@@ -1,0 +1,214 @@
+// uchiko-tool gen and check, run as the command line runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "helpers/test_util.h"
+#include "platform/file_system.h"
+#include "support/encoding.h"
+#include "tool/tool.h"
+
+namespace uchiko::tool {
+namespace {
+
+using test::SJ;
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+Result RunTool(std::vector<std::string> args) {
+  args.insert(args.begin(), "uchiko-tool");
+  Result r;
+  r.rc = ::uchiko::tool::Run(args, r.out, r.err);
+  return r;
+}
+
+std::string Utf8File(std::initializer_list<std::string_view> lines) {
+  std::string file;
+  for (std::string_view l : lines) file += SJ(l) + "\r\n";
+  return file;
+}
+
+class ToolSources : public ::testing::Test {
+protected:
+  test::TempProgramFolder folder;
+  Result Run(std::vector<std::string> args) {
+    args.push_back("--home");
+    args.push_back(folder.native());
+    return RunTool(args);
+  }
+};
+
+TEST_F(ToolSources, CheckDescribesAWordList) {
+  folder.Put(SJ("問題\\e.mon"),
+             Utf8File({"\t*英単語", "\t-一行目", "\t-二行目", "apple", "pear", "\t@inc.txt\t^b"}));
+  folder.Put(SJ("問題\\inc.txt"), Utf8File({"banana", "cherry"}));
+  const Result r = Run({"check", "問題/e.mon"});
+  EXPECT_EQ(r.rc, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "class: CWordStage\n"
+            "title: 英単語\n"
+            "description: 一行目\\n二行目\\n\n"
+            "words: 3\n"
+            "empty: no\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ToolSources, CheckNamesEveryTextClass) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"w.mon", Utf8File({"\t<type weak>", "ab\t80000003"}),
+       "class: CWeakStage\ntitle: \ndescription: \nwords: 1\nempty: no\n"},
+      {"c.mon", Utf8File({"\t<TYPE CONST>", "\t*定数", "line"}),
+       "class: CConstStage\ntitle: 定数\ndescription: \nwords: 0\nempty: no\n"},
+      {"g.txt", Utf8File({"\t\t    GNU GENERAL PUBLIC LICENSE", "\t*not a title"}),
+       "class: CGplStage\ntitle: \ndescription: \nwords: 0\nempty: no\n"},
+      {"blank.mon", "\r\n\r\n",
+       "class: CWordStage\ntitle: \ndescription: \nwords: 0\nempty: yes\n"},
+  };
+  for (const Case& c : cases) {
+    folder.Put(c.name, c.content);
+    const Result r = Run({"check", c.name});
+    EXPECT_EQ(r.rc, kExitOk) << c.name << r.err;
+    EXPECT_EQ(r.out, c.expected) << c.name;
+  }
+}
+
+TEST_F(ToolSources, CheckListsTheMessagesAndSkippedIncludes) {
+  folder.Put("inc.txt", Utf8File({"x"}));
+  folder.Put("bad.mon", Utf8File({"word", "\t@inc.txt\tあ[", "\t@gone.txt", "after"}));
+  Result r = Run({"check", "bad.mon"});
+  EXPECT_EQ(r.rc, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "class: CWordStage\ntitle: \ndescription: \nwords: 1\nempty: no\n"
+            "message: \\x82\\xA0[\\n82 A0 5B \\nunbalanced []\n");
+
+  folder.Put("gone.mon", Utf8File({"word", "\t@gone.txt"}));
+  r = Run({"check", "gone.mon"});
+  EXPECT_EQ(r.rc, kExitOk);
+  EXPECT_NE(r.out.find("note: include not found: gone.txt\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ToolSources, FilesThatCannotBeOpened) {
+  folder.Put("empty.mon", "");
+  folder.Put("cut.mon", Utf8File({"\t@inc.txt\t(", "word"}));
+  folder.Put("inc.txt", Utf8File({"x"}));
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  for (const Case& c : {Case{"missing.mon", "no such file"}, Case{"empty.mon", "has no lines"},
+                        Case{"cut.mon", "has no lines"}}) {
+    for (const char* command : {"check", "gen"}) {
+      const Result r = Run({command, c.file});
+      EXPECT_EQ(r.rc, kExitUnusable) << command << " " << c.file;
+      EXPECT_NE(r.err.find(c.why), std::string::npos) << command << " " << c.file << ": " << r.err;
+    }
+  }
+}
+
+TEST_F(ToolSources, GenWritesTheGenerationTestFormat) {
+  folder.Put("e.mon", Utf8File({"あい", "うえお", "か"}));
+  const Result r = Run({"gen", "e.mon", "--len", "7", "--count", "3", "--seed", "1F"});
+  ASSERT_EQ(r.rc, kExitOk) << r.err;
+  strs lines;
+  SplitLines(lines, Utf8ToSjis(r.out));
+  size_t block = 0, chars = 0;
+  bool header = true;
+  for (const str& line : lines) {
+    if (header) {
+      EXPECT_EQ(line, Format(".%zu", block));
+      header = false;
+      chars = 0;
+    } else if (line.empty()) {
+      EXPECT_GE(chars, 7u);
+      ++block;
+      header = true;
+    } else {
+      chars += CharCount(line);
+    }
+  }
+  EXPECT_EQ(block, 3u);
+  EXPECT_TRUE(header);
+}
+
+TEST_F(ToolSources, GenWithASeedRepeats) {
+  std::string list;
+  for (int i = 0; i < 200; ++i) list += Format("w%03d\r\n", i);
+  folder.Put("e.mon", list);
+  const Result a = Run({"gen", "e.mon", "--seed", "C0FFEE"});
+  const Result b = Run({"gen", "e.mon", "--seed", "c0ffee"});
+  const Result c = Run({"gen", "e.mon", "--seed", "C0FFEF"});
+  ASSERT_EQ(a.rc, kExitOk);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, c.out);
+  EXPECT_NE(a.out.find("\n.99\n"), std::string::npos);
+  EXPECT_EQ(a.out.find("\n.100\n"), std::string::npos);
+}
+
+TEST_F(ToolSources, GenOutputsShiftJisOnRequest) {
+  folder.Put("c.mon", Utf8File({"\t<TYPE CONST>", "あいう"}));
+  const Result utf8 = Run({"gen", "c.mon", "--count", "1", "--len", "3"});
+  const Result sjis = Run({"gen", "c.mon", "--count", "1", "--len", "3", "--sjis"});
+  EXPECT_EQ(utf8.out, ".0\nあいう\n\n");
+  EXPECT_EQ(sjis.out, ".0\n" + SJ("あいう") + "\n\n");
+}
+
+TEST_F(ToolSources, GenRejectsBadNumbersAndEmptySources) {
+  folder.Put("e.mon", Utf8File({"word"}));
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"gen", "e.mon", "--len", "x"}, {"gen", "e.mon", "--len", "-5"},
+        {"gen", "e.mon", "--count", "1e3"}, {"gen", "e.mon", "--seed", "xyz"},
+        {"gen", "e.mon", "--seed", "100000000"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.rc, kExitUnusable) << args[2] << " " << args[3];
+    EXPECT_TRUE(r.out.empty());
+  }
+  folder.Put("blank.mon", "\r\n");
+  const Result r = Run({"gen", "blank.mon"});
+  EXPECT_EQ(r.rc, kExitUnusable);
+  EXPECT_NE(r.err.find("は空っぽです。"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolSources, GenReportsGrammarErrorsAfterTheTexts) {
+  folder.Put("g.mon", Utf8File({"\t<TYPE GENERATE>", "<who>", "\t%who", "<ghost>"}));
+  Result check = Run({"check", "g.mon"});
+  if (check.out.find("class: CGeneStage") == std::string::npos)
+    GTEST_SKIP() << "the grammar generator is not part of this build yet";
+  const Result r = Run({"gen", "g.mon", "--seed", "1"});
+  EXPECT_EQ(r.rc, kExitGenerate);
+  EXPECT_EQ(r.out, ".0\n<ghost> is empty!    \n\n");
+  EXPECT_EQ(r.err, "error: <ghost> is empty!\n");
+}
+
+// Every problem file the build lays out opens and generates.
+TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
+  const std::filesystem::path home = UCHIKO_PROGRAM_DIR;
+  const std::filesystem::path problems = home / "問題";
+  if (!std::filesystem::is_directory(problems)) GTEST_SKIP() << "no problem folder laid out";
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(problems)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".mon" && ext != ".mox" && ext != ".txt")) continue;
+    if (entry.path().filename() == "_SelectFile.txt") continue;
+    ++files;
+    const std::string rel = std::filesystem::relative(entry.path(), home).string();
+    const Result check = RunTool({"check", rel, "--home", home.string()});
+    EXPECT_EQ(check.rc, kExitOk) << rel << "\n" << check.err;
+    EXPECT_NE(check.out.find("empty: no"), std::string::npos) << rel << "\n" << check.out;
+    EXPECT_EQ(check.out.find("message: "), std::string::npos) << rel << "\n" << check.out;
+    const Result gen = RunTool({"gen", rel, "--count", "3", "--seed", "5", "--home", home.string()});
+    EXPECT_EQ(gen.rc, kExitOk) << rel << "\n" << gen.err;
+    EXPECT_EQ(gen.out.rfind(".2\n"), gen.out.find(".2\n")) << rel;
+  }
+  if (files == 0) GTEST_SKIP() << "no problem files laid out yet";
+}
+
+}  // namespace
+}  // namespace uchiko::tool
