@@ -219,7 +219,9 @@ TEST(DigitsPlugin, MakesGroupsOfDigitsThatFillTheBudget) {
       EXPECT_LE(group, 5u) << text;
       if (seen.find(c) == std::string::npos) seen += c;
     }
-    if (length == 42195) EXPECT_EQ(seen.size(), 10u) << "every digit appears";
+    if (length == 42195) {
+      EXPECT_EQ(seen.size(), 10u) << "every digit appears";
+    }
   }
 }
 

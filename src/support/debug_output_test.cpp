@@ -33,7 +33,8 @@ TEST(DebugOutput, PassesTextOnLineByLine) {
   p.got.clear();
   p.Print("never ended");
   p.Print(nullptr);
-  p.Print("");
+  const char* empty = "";
+  p.Print(empty, 0);
   EXPECT_TRUE(p.got.empty());
 }
 

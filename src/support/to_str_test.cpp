@@ -162,8 +162,12 @@ TEST(ToStrDefault, SetFormatTakesOnlyFormatsThatFitTheSlot) {
               : k.slot == S::kFloat  ? c.ToStr(0.5)
                                      : c.ToStr(42);
     EXPECT_EQ(got, k.want) << k.format;
-    if (k.slot == S::kUnsigned) EXPECT_EQ(c.ToStr(255ul), k.want) << k.format;
-    if (k.slot == S::kSigned) EXPECT_EQ(c.ToStr(42L), k.want) << k.format;
+    if (k.slot == S::kUnsigned) {
+      EXPECT_EQ(c.ToStr(255ul), k.want) << k.format;
+    }
+    if (k.slot == S::kSigned) {
+      EXPECT_EQ(c.ToStr(42L), k.want) << k.format;
+    }
   }
 }
 

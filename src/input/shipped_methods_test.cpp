@@ -1,0 +1,141 @@
+// The method files and the Japanese word list of the program folder work together.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "helpers/test_util.h"
+#include "input/input_test_util.h"
+#include "input/key_method_roma.h"
+#include "input/roma.h"
+#include "input/typing_run.h"
+#include "platform/file_system.h"
+#include "sources/word_stage.h"
+#include "support/encoding.h"
+
+namespace uchiko {
+namespace {
+
+using test::SJ;
+using test::U8;
+
+class ShippedData : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = ProgramFolder();
+    SetProgramFolder(UCHIKO_PROGRAM_DIR);
+  }
+  void TearDown() override { SetProgramFolder(previous_); }
+
+private:
+  std::string previous_;
+};
+
+TEST_F(ShippedData, EveryMethodFileLoads) {
+  size_t tables = 0, definitions = 0;
+  for (const DirEntry& e : ListDirectory(SJ("ローマ字"))) {
+    if (e.directory || e.name == "keydef.txt" || e.name == "_SelectFile.txt") continue;
+    str path = JoinPath(SJ("ローマ字"), e.name);
+    strs lines;
+    ASSERT_EQ(ReadLines(lines, path), 0) << U8(path);
+    bool keyDefinition = !lines.empty() && CRoma::IsKeyDefinitionHeader(lines[0]);
+    CRoma roma;
+    EXPECT_TRUE(roma.LoadFile(path)) << U8(path);
+    EXPECT_EQ(roma.FileName(), path);
+    EXPECT_EQ(dynamic_cast<CKeyMethodRoma*>(roma.Method()) == nullptr, keyDefinition) << U8(path);
+    ++(keyDefinition ? definitions : tables);
+  }
+  EXPECT_GE(tables, 1u);
+  EXPECT_GE(definitions, 1u);
+}
+
+// A spelling for a word made from the table alone: the longest kana head with a plain
+// entry, the doubled consonant before a consonant, "nn"-style entries for ん.
+std::string SpellFromTable(const CKeyMethodRoma& m, const str& word) {
+  str text = ToHiragana(word, true);  // the table's own form of ヴ
+  std::vector<str> chars;
+  for (size_t i = 0; i < text.size();) {
+    size_t next = NextCharIndex(text, i);
+    chars.push_back(text.substr(i, next - i));
+    i = next;
+  }
+  size_t longest = 1;
+  for (const auto& [kana, e] : m.Entries()) longest = std::max(longest, CharCount(kana));
+  auto plain = [&](const str& kana) -> const str* {
+    auto [from, to] = m.Entries().equal_range(kana);
+    for (auto it = from; it != to; ++it)
+      if (!it->second.followed) return &it->second.romaji;
+    return nullptr;
+  };
+  auto unit = [&](size_t i, size_t& used) -> std::string {
+    if (!IsLeadByte(static_cast<unsigned char>(chars[i][0]))) {
+      used = 1;
+      return chars[i];
+    }
+    for (size_t n = std::min(longest, chars.size() - i); n >= 1; --n) {
+      str head;
+      for (size_t k = 0; k < n; ++k) head += chars[i + k];
+      if (const str* r = plain(head)) {
+        used = n;
+        return *r;
+      }
+    }
+    used = 0;
+    return "";
+  };
+  std::string out;
+  for (size_t i = 0; i < chars.size();) {
+    size_t used = 0;
+    if (chars[i] == SJ("っ") && i + 1 < chars.size()) {
+      std::string next = unit(i + 1, used);
+      char c = next.empty() ? 0 : next[0];
+      bool blocked = false;
+      for (const auto& [kana, e] : m.Entries())
+        blocked |= e.romaji.size() >= 2 && e.romaji[0] == c && e.romaji[1] == c;
+      if (c >= 'b' && c <= 'z' && std::string("eiou").find(c) == std::string::npos && !blocked) {
+        out += c;
+        ++i;
+        continue;
+      }
+    }
+    std::string s = unit(i, used);
+    if (used == 0) return "";
+    out += s;
+    i += used;
+  }
+  return out;
+}
+
+TEST_F(ShippedData, EveryJapaneseWordTypesWithTheRomajiTableWithoutMisses) {
+  CRoma roma;
+  ASSERT_TRUE(roma.LoadFile(SJ("ローマ字\\msime.rom")));
+  const auto& table = dynamic_cast<const CKeyMethodRoma&>(*roma.Method());
+
+  strs lines;
+  ASSERT_EQ(ReadLines(lines, SJ("問題\\j_日本語.mon")), 0);
+  CWordStage words;
+  ASSERT_TRUE(words.Load(lines, 0));
+  ASSERT_GT(words.Count(), 0);
+
+  std::vector<std::string> failures;
+  for (int w = 0; w < words.Count(); ++w) {
+    str word = words.WordText(w);
+    std::string keys = SpellFromTable(table, word);
+    if (keys.empty()) {
+      failures.push_back(U8(word) + ": no spelling in the table");
+      continue;
+    }
+    CTypingRun run(roma, word, false);
+    for (char c : keys) {
+      TKeyState press = test::PressOf(c);
+      run.Key(press);
+      run.Key(test::ReleaseOf(static_cast<uint8_t>(press.code)));
+    }
+    if (!run.Finished() || run.Misses() != 0 || run.Done() != word)
+      failures.push_back(U8(word) + " typed as " + keys + ": " + U8(run.Done()) + ", " +
+                         std::to_string(run.Misses()) + " misses");
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size() << " words fail, first: " << failures[0];
+}
+
+}  // namespace
+}  // namespace uchiko

@@ -1,0 +1,57 @@
+// uchiko-tool type with the shipped key-definition files, keys given by their names.
+#include <gtest/gtest.h>
+
+#include "helpers/test_util.h"
+#include "tool/tool.h"
+
+namespace uchiko::tool {
+namespace {
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+Result RunInProgramFolder(std::vector<std::string> args) {
+  args.insert(args.begin(), "uchiko-tool");
+  args.push_back("--home");
+  args.push_back(UCHIKO_PROGRAM_DIR);
+  Result r;
+  r.rc = Run(args, r.out, r.err);
+  return r;
+}
+
+TEST(ToolTypeKeyDefinitions, JisKanaVoicedMarkIsJudgedWithLookAhead) {
+  Result r = RunInProgramFolder(
+      {"type", "ローマ字/kana_jis.def", "がっこ", "T Atmark +Shift Z -Shift B Q", "--names"});
+  EXPECT_EQ(r.rc, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "+T\t0\t\tか\n"        // か may still become が
+            "-T\t0\t\tか\n"
+            "+Atmark\t1\tが\t\n"
+            "-Atmark\t0\tが\t\n"
+            "+Shift\t0\tが\t\n"
+            "+Z\t1\tがっ\t\n"
+            "-Z\t0\tがっ\t\n"
+            "-Shift\t0\tがっ\t\n"
+            "+B\t1\tがっこ\t\n"
+            "typed 3 of 3, misses 0\n");
+}
+
+TEST(ToolTypeKeyDefinitions, NicolaThumbKeysAndMisses) {
+  Result r = RunInProgramFolder({"type", "ローマ字/nicola.def", "がく",
+                                 "W +Space W -Space I", "--names"});
+  EXPECT_EQ(r.rc, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "+W\t-1\t\tか\n"       // no key turns か into が
+            "-W\t-1\t\tか\n"
+            "+Space\t0\t\t\n"      // the wrong か goes before the thumb is judged
+            "+W\t1\tが\t\n"
+            "-W\t0\tが\t\n"
+            "-Space\t0\tが\t\n"
+            "+I\t1\tがく\t\n"
+            "typed 2 of 2, misses 1\n");
+}
+
+}  // namespace
+}  // namespace uchiko::tool
