@@ -7,17 +7,13 @@
 
 #include "sources/gene_stage.h"
 #include "sources/random.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 size_t TotalChars(const strs& pieces, size_t from) {
   size_t n = 0;

@@ -10,17 +10,13 @@
 
 #include "support/ini_file.h"
 #include "support/to_str.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 template <class T>
 void ReadAs(std::string_view text) {

@@ -22,17 +22,13 @@
 #include "input/roma.h"
 #include "input/typing_run.h"
 #include "support/debug_output.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 std::string_view Part(std::string_view& rest) {
   constexpr std::string_view kSeparator = "\n%%\n";

@@ -12,18 +12,14 @@
 #include "platform/file_system.h"
 #include "records/record_store.h"
 #include "support/ini_file.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 using namespace uchiko::store_flags;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 // Field by field, the time by its bits (NaN is a value like any other here).
 bool Same(const CRecord& a, const CRecord& b) {
@@ -120,11 +116,7 @@ void CheckStore(CIniFile& store, std::string_view section, const TRule& rule,
 
 struct Setup {
   Setup() {
-    // In memory where there is such a folder: the file is rewritten for every input.
-    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/uchiko-records-fuzz-XXXXXX"
-                                                                  : "/tmp/uchiko-records-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl.data());
-    if (!dir) std::abort();
+    const std::string& dir = fuzz::ScratchFolder();
     SetProgramFolder(dir);
     CreateDirectories(DirName(RecordStorePath()));
     SetLocalClock([] { return TLocalTime{2005, 3, 7, 12, 34, 56}; });

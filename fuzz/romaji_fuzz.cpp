@@ -13,17 +13,13 @@
 #include "input/keyboard.h"
 #include "input/roma.h"
 #include "input/typing_run.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 // Keys worth pressing: letters, digits, the punctuation keys and the keys with a meaning.
 constexpr uint8_t kKeys[] = {

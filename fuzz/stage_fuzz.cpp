@@ -16,34 +16,19 @@
 #include "sources/random.h"
 #include "sources/stage.h"
 #include "support/message_box.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 class Silent : public CMessageSink {
 public:
   MsgAnswer Show(const str&, const str&, MsgIcon, MsgButtons) override { return MsgAnswer::Ok; }
 };
 
-const std::string& ScratchFolder() {
-  static std::string dir = [] {
-    // In memory where there is such a folder: saving a list syncs it to disk.
-    char shm[] = "/dev/shm/uchiko-fuzz-XXXXXX";
-    char tmp[] = "/tmp/uchiko-fuzz-XXXXXX";
-    char* d = mkdtemp(shm);
-    if (!d) d = mkdtemp(tmp);
-    return std::string(d ? d : "/tmp");
-  }();
-  return dir;
-}
 
 // Plain writes: the atomic writer syncs to disk, far too slow for a fuzzer.
 void Put(const str& name, const std::string& bytes) {
@@ -78,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Silent silent;
   static const bool ready = [] {
     SetMessageSink(&silent);
-    SetProgramFolder(ScratchFolder());
+    SetProgramFolder(fuzz::ScratchFolder());
     SeedOnFirstDraw();
     return true;
   }();

@@ -7,26 +7,14 @@
 #include "platform/file_system.h"
 #include "support/encoding.h"
 #include "support/text.h"
+#include "fuzz_util.h"
 
 using namespace uchiko;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    fprintf(stderr, "invariant broken: %s\n", what);
-    abort();
-  }
-}
+using fuzz::Check;
 
-const std::string& ScratchFolder() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/uchiko-fuzz-XXXXXX";
-    char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
-  }();
-  return dir;
-}
 
 }  // namespace
 
@@ -76,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   strs inMemory;
   SplitLines(inMemory, all);
-  static const bool folderSet = (SetProgramFolder(ScratchFolder()), true);
+  static const bool folderSet = (SetProgramFolder(fuzz::ScratchFolder()), true);
   (void)folderSet;
   RemoveFile("lines.txt");
   if (AppendFile("lines.txt", all)) {
