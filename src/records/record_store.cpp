@@ -376,13 +376,13 @@ uint32_t StoreResultIn(CIniFile& store, std::string_view section, const TRule& r
 }
 
 uint32_t LoadRanking(TRanking& ranking, std::string_view sourcePath, const TRule& rule) {
-  CIniFile store(RecordStorePath(), 0);
+  CIniFile store(RecordStorePath(), kRecordStoreOptions);
   return LoadRankingIn(store, RecordSection(sourcePath), rule, ranking);
 }
 
 uint32_t LoadHistory(std::vector<CRecord>& list, std::string_view sourcePath,
                      const TRule& rule) {
-  CIniFile store(RecordStorePath(), 0);
+  CIniFile store(RecordStorePath(), kRecordStoreOptions);
   return LoadHistoryIn(store, RecordSection(sourcePath), rule, list);
 }
 
@@ -395,9 +395,9 @@ uint32_t StoreResult(CRecord& record, double timeMs, int32_t misses,
   try {
     const str path = RecordStorePath();
     if (!CreateDirectories(DirName(path))) return kStoreFailed;
-    // Options 0: the file is written once, below, and replaced as a whole, so a crash or a
+    // No write option: the file is written once, below, and replaced as a whole, so a crash or a
     // full disk leaves the previous store in place.
-    CIniFile store(path, 0);
+    CIniFile store(path, kRecordStoreOptions);
     bool changed = false;
     uint32_t flags = StoreResultIn(store, RecordSection(sourcePath), rule, record, changed);
     if (flags & kStoreFailed) return kStoreFailed;

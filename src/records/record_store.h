@@ -11,6 +11,7 @@
 #include "flow/rule.h"
 #include "records/checksum.h"
 #include "records/record.h"
+#include "support/ini_file.h"
 #include "support/text.h"
 
 namespace uchiko {
@@ -28,6 +29,10 @@ constexpr uint32_t kTodaysBest = 1u << 30;
 constexpr uint32_t kDataError = 1u << 29;    // a stored value failed its check
 constexpr uint32_t kStoreFailed = 1u << 28;  // alone when set
 }  // namespace store_flags
+
+// How the store is opened: sections are file paths, and on this platform letter case tells
+// two files apart (their checksums differ too), so names compare byte for byte.
+constexpr int kRecordStoreOptions = CIniFile::kExactNames;
 
 // "記録\best.ini" as a program path, so it is resolved against the program folder whatever
 // the current folder is.

@@ -293,6 +293,17 @@ TEST_F(RecordStoreTest, RulesAndSourcesHaveTheirOwnRankings) {
   EXPECT_EQ(Times(Ranking(nullptr, nullptr, &other)), std::vector<double>{7000});
 }
 
+// Two files whose names differ only in letter case are two problem files here: storing for
+// one must not touch the other's ranking.
+TEST_F(RecordStoreTest, NamesDifferingInCaseAreDifferentSources) {
+  const str upper = SJ("問題\\E_English.mon");
+  EXPECT_EQ(Store(5000), kRanked | kTodaysBest);
+  EXPECT_EQ(Store(7000, 0, "", nullptr, &upper), kRanked | kTodaysBest);
+  EXPECT_EQ(Store(4000), kRanked | kTodaysBest);
+  EXPECT_EQ(Times(Ranking()), (std::vector<double>{4000, 5000}));
+  EXPECT_EQ(Times(Ranking(nullptr, nullptr, &upper)), std::vector<double>{7000});
+}
+
 TEST_F(RecordStoreTest, MovedValuesPassCopiedOnesFail) {
   Store(5000, 1, "best");
   const str value = Get(Base() + "00");

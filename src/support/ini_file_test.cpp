@@ -136,6 +136,20 @@ TEST(IniFile, NamesIgnoreAsciiCaseOnly) {
   EXPECT_EQ(Sections(ini), (std::vector<str>{"Window", SJ("記録")}));
 }
 
+TEST(IniFile, ExactNamesTellLetterCaseApart) {
+  CIniFile ini({}, CIniFile::kExactNames);
+  ini.LoadFromBytes("[a.mon]\nK=1\n[A.mon]\nK=2\nk=3\n");
+  EXPECT_EQ(ini.ReadString("a.mon", "K", "?"), "1");
+  EXPECT_EQ(ini.ReadString("A.mon", "K", "?"), "2");
+  EXPECT_EQ(ini.ReadString("A.mon", "k", "?"), "3");
+  EXPECT_EQ(ini.ReadString("a.MON", "K", "?"), "?");
+  ASSERT_TRUE(ini.WriteString("A.mon", "K", "4"));
+  EXPECT_EQ(ini.ReadString("a.mon", "K", "?"), "1");
+  ini.EraseSection("a.mon");
+  EXPECT_EQ(ini.ReadString("A.mon", "K", "?"), "4");
+  EXPECT_TRUE(ini.ValueExists("A.mon", "k"));
+}
+
 TEST_F(IniFileTest, ShiftJisNamesWhoseSecondByteIsABracketOrBackslash) {
   // "ゾ" ends in 0x5D "]", "ソ" in 0x5C "\": a header must not end inside them.
   const str zo = SJ("ゾ"), so = SJ("ソ"), path = SJ("問題\\ソフト.mon");

@@ -10,7 +10,7 @@ namespace {
 int RunHistory(Context& ctx) {
   TRule rule;
   if (!RuleArgument(ctx, "history", 1, rule)) return kExitUnusable;
-  CIniFile store;
+  CIniFile store({}, kRecordStoreOptions);
   if (!OpenRecordStore(ctx, "history", store)) return kExitUnusable;
   const str source = ctx.FilePath(0);
   std::vector<CRecord> history;

@@ -9,7 +9,7 @@ namespace {
 int RunRanking(Context& ctx) {
   TRule rule;
   if (!RuleArgument(ctx, "ranking", 1, rule)) return kExitUnusable;
-  CIniFile store;
+  CIniFile store({}, kRecordStoreOptions);
   if (!OpenRecordStore(ctx, "ranking", store)) return kExitUnusable;
   TRanking ranking;
   const uint32_t flags = LoadRankingIn(store, RecordSection(ctx.FilePath(0)), rule, ranking);
