@@ -151,13 +151,13 @@ std::vector<TPoint> MissRatePoints(const TGraphPlot& plot, const std::vector<CRe
 }
 
 str GraphCaption(std::string_view sourcePath, const TRule& rule) {
-  static const str format = Utf8ToSjis("%s 長さ%u ミス%s%c BS%s");
+  static const str format = Utf8ToSjis("%s 長さ%d ミス%s%c BS%s");
   static const str unlimited = Utf8ToSjis("無制限");
   static const str on = Utf8ToSjis("あり");
   static const str off = Utf8ToSjis("なし");
   const bool limited = rule.err < 100;
-  return Format(format.c_str(), RecordSection(sourcePath).c_str(), rule.len,
-                limited ? Format("%u", rule.err).c_str() : unlimited.c_str(),
+  return Format(format.c_str(), RecordSection(sourcePath).c_str(),
+                static_cast<int>(rule.len), limited ? Format("%d", static_cast<int>(rule.err)).c_str() : unlimited.c_str(),
                 limited ? '%' : ' ', rule.bs ? on.c_str() : off.c_str());
 }
 

@@ -355,9 +355,8 @@ uint32_t StoreResultIn(CIniFile& store, std::string_view section, const TRule& r
 
   const str dailyKey = DailyBestKey(keyBase, TLocalTime{record.year, record.month, record.day});
   double best = CRecord::kEmptyTime;
-  // An empty value is no record, as in the history.
-  str value = store.ReadString(section, dailyKey, "");
-  if (!value.empty()) {
+  if (store.ValueExists(section, dailyKey)) {
+    const str value = store.ReadString(section, dailyKey, "");
     CRecord today;
     if (DecodeRecord(today, value, section, keyBase, crc)) {
       Trace("Today ", -1, today);
@@ -416,7 +415,7 @@ str ReadRecordLine(std::string_view text, bool* understood) {
 
   if (understood) *understood = false;
   // A line taken from an editor usually brings its line break along.
-  str line = Trim(text, " \t\r\n");
+  str line = Trim(text, "\r\n", kTrimAll | kTrimRight);
   strs parts;
   Split(parts, line, "=", false);
   if (line.empty() || line[0] != 'R' || parts.size() < 2) return kNoData;
@@ -428,7 +427,8 @@ str ReadRecordLine(std::string_view text, bool* understood) {
   std::string_view rest = key.size() > 12 ? key.substr(12) : std::string_view();
 
   if (understood) *understood = true;
-  str message = Format("RULE len=%u err=%u bs=%d\n", rule.len, rule.err, rule.bs ? 1 : 0);
+  str message = Format("RULE len=%d err=%d bs=%d\n", static_cast<int>(rule.len), static_cast<int>(rule.err),
+                       rule.bs ? 1 : 0);
   if (!rest.empty() && rest[0] == '_') {
     uint32_t d = ReadHexNumber(rest.substr(1));
     message += Format(kDailyFormat.c_str(), d >> 16, (d >> 8) & 0xFF, d & 0xFF);

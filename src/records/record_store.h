@@ -31,8 +31,8 @@ constexpr uint32_t kStoreFailed = 1u << 28;  // alone when set
 }  // namespace store_flags
 
 // How the store is opened: sections are file paths, and on this platform letter case tells
-// two files apart (their checksums differ too), so names compare byte for byte.
-constexpr int kRecordStoreOptions = CIniFile::kExactNames;
+// two files apart (their checksums differ too), so section names compare byte for byte.
+constexpr int kRecordStoreOptions = CIniFile::kExactSectionNames;
 
 // "記録\best.ini" as a program path, so it is resolved against the program folder whatever
 // the current folder is.

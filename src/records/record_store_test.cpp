@@ -304,6 +304,18 @@ TEST_F(RecordStoreTest, NamesDifferingInCaseAreDifferentSources) {
   EXPECT_EQ(Times(Ranking(nullptr, nullptr, &upper)), std::vector<double>{7000});
 }
 
+TEST_F(RecordStoreTest, KeysIgnoreCaseAndAnEmptyDailyBestIsADataError) {
+  // A value written under a lower-case key by hand is still the slot's value.
+  Put("r00000032" "0a00" "00", Encoded(Example(), Base()));
+  TRanking ranking;
+  EXPECT_EQ(LoadRanking(ranking, source_, rule_) & kDataError, 0u);
+  EXPECT_EQ(Times(ranking), std::vector<double>{60000});
+
+  // An empty daily best fails its check like any value too short to carry one.
+  Put(DailyBestKey(Base(), now_), "");
+  EXPECT_EQ(Store(5000) & (kDataError | kTodaysBest), kDataError | kTodaysBest);
+}
+
 TEST_F(RecordStoreTest, MovedValuesPassCopiedOnesFail) {
   Store(5000, 1, "best");
   const str value = Get(Base() + "00");
@@ -499,6 +511,7 @@ TEST(ReadRecordLine, DescribesAPastedLine) {
       {"", "クリップボードに\nデータが入ってません。"},
       {"X00000190640000=" + value, "クリップボードに\nデータが入ってません。"},
       {"R00000190640000", "クリップボードに\nデータが入ってません。"},
+      {" R00000190640000=" + value, "クリップボードに\nデータが入ってません。"},
       {"RFFFFFFFF000000=" + value, "ルール部分が壊れています"},
       {"R00000190640000=" + value, "RULE len=400 err=100 bs=0\n0位\n" + display},
       {"R0000019064000B=" + value + "\r\n", "RULE len=400 err=100 bs=0\n11位\n" + display},

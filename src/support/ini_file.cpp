@@ -421,24 +421,24 @@ void CIniFile::Changed() {
 
 // ---------------------------------------------------------------- lookups
 
-uint32_t CIniFile::NameHash(std::string_view name) const {
-  return (options_ & kExactNames) ? ExactHash(name) : FoldHash(name);
+uint32_t CIniFile::SectionHash(std::string_view name) const {
+  return (options_ & kExactSectionNames) ? ExactHash(name) : FoldHash(name);
 }
 
-bool CIniFile::NameEq(std::string_view a, std::string_view b) const {
-  return (options_ & kExactNames) ? a == b : SameName(a, b);
+bool CIniFile::SectionEq(std::string_view a, std::string_view b) const {
+  return (options_ & kExactSectionNames) ? a == b : SameName(a, b);
 }
 
 uint32_t CIniFile::FindSection(std::string_view name) const {
-  return sectionIndex_.Find(NameHash(name), [&](uint32_t i) {
-    return NameEq(sections_[i].name, name);
+  return sectionIndex_.Find(SectionHash(name), [&](uint32_t i) {
+    return SectionEq(sections_[i].name, name);
   });
 }
 
 CIniFile::Section& CIniFile::AddSection(std::string_view name) {
   Section s;
   s.name = name;
-  s.hash = NameHash(name);
+  s.hash = SectionHash(name);
   sections_.push_back(std::move(s));
   sectionIndex_.Insert(sections_.back().hash, static_cast<uint32_t>(sections_.size() - 1));
   return sections_.back();
@@ -448,10 +448,10 @@ void CIniFile::AddEntry(Section& s, std::string_view key, std::string_view value
   Entry e;
   e.key = key;
   e.value = value;
-  e.hash = NameHash(key);
+  e.hash = FoldHash(key);
   uint32_t index = static_cast<uint32_t>(s.entries.size());
   if (s.index.FindOrInsert(e.hash, index,
-                           [&](uint32_t i) { return NameEq(s.entries[i].key, key); }) != kNone)
+                           [&](uint32_t i) { return SameName(s.entries[i].key, key); }) != kNone)
     s.duplicates = true;
   s.entries.push_back(e);
 }
@@ -463,7 +463,7 @@ const CIniFile::Entry* CIniFile::FindEntry(std::string_view section,
   const Section& s = sections_[si];
   key = TrimName(key);
   uint32_t ei =
-      s.index.Find(NameHash(key), [&](uint32_t i) { return NameEq(s.entries[i].key, key); });
+      s.index.Find(FoldHash(key), [&](uint32_t i) { return SameName(s.entries[i].key, key); });
   return ei == kNone ? nullptr : &s.entries[ei];
 }
 
@@ -492,8 +492,8 @@ bool CIniFile::WriteString(std::string_view section, std::string_view key,
     si = static_cast<uint32_t>(sections_.size() - 1);
   }
   Section& s = sections_[si];
-  uint32_t hash = NameHash(key);
-  uint32_t ei = s.index.Find(hash, [&](uint32_t i) { return NameEq(s.entries[i].key, key); });
+  uint32_t hash = FoldHash(key);
+  uint32_t ei = s.index.Find(hash, [&](uint32_t i) { return SameName(s.entries[i].key, key); });
   Entry* e;
   if (ei == kNone) {
     AddEntry(s, Keep(key), std::string_view());
@@ -598,15 +598,15 @@ void CIniFile::DeleteKey(std::string_view section, std::string_view key) {
   if (si == kNone) return;
   Section& s = sections_[si];
   key = TrimName(key);
-  uint32_t hash = NameHash(key);
-  uint32_t ei = s.index.Find(hash, [&](uint32_t i) { return NameEq(s.entries[i].key, key); });
+  uint32_t hash = FoldHash(key);
+  uint32_t ei = s.index.Find(hash, [&](uint32_t i) { return SameName(s.entries[i].key, key); });
   if (ei == kNone) return;
   s.index.Erase(hash, ei);
   s.entries[ei].kind = Kind::kErased;
   if (s.duplicates) {
     for (size_t i = ei + 1; i < s.entries.size(); ++i) {
       Entry& e = s.entries[i];
-      if (e.kind == Kind::kKey && e.hash == hash && NameEq(e.key, key)) e.kind = Kind::kErased;
+      if (e.kind == Kind::kKey && e.hash == hash && SameName(e.key, key)) e.kind = Kind::kErased;
     }
   }
   Changed();

@@ -27,9 +27,9 @@ public:
     kWriteThrough = 1,  // write the file after every change and at destruction
     kReload = 2,        // before every read, reload the file when it changed on disk
     kWriteAtEnd = 8,    // write the file at destruction
-    // Names compare byte for byte: for names that are file paths on a file system where
-    // letter case tells files apart.
-    kExactNames = 16,
+    // Section names compare byte for byte: for sections named by file paths on a file system
+    // where letter case tells files apart. Keys still ignore case.
+    kExactSectionNames = 16,
   };
 
   // Reads the file at the program path `fileName` (a missing file reads as empty). An empty
@@ -142,8 +142,8 @@ private:
 
   str fileName_;
   int options_ = 0;
-  uint32_t NameHash(std::string_view name) const;
-  bool NameEq(std::string_view a, std::string_view b) const;
+  uint32_t SectionHash(std::string_view name) const;
+  bool SectionEq(std::string_view a, std::string_view b) const;
   uint64_t fileTime_ = 0;
   bool dirty_ = false;
   bool unreadable_ = false;

@@ -136,12 +136,12 @@ TEST(IniFile, NamesIgnoreAsciiCaseOnly) {
   EXPECT_EQ(Sections(ini), (std::vector<str>{"Window", SJ("記録")}));
 }
 
-TEST(IniFile, ExactNamesTellLetterCaseApart) {
-  CIniFile ini({}, CIniFile::kExactNames);
+TEST(IniFile, ExactSectionNamesTellLetterCaseApart) {
+  CIniFile ini({}, CIniFile::kExactSectionNames);
   ini.LoadFromBytes("[a.mon]\nK=1\n[A.mon]\nK=2\nk=3\n");
   EXPECT_EQ(ini.ReadString("a.mon", "K", "?"), "1");
   EXPECT_EQ(ini.ReadString("A.mon", "K", "?"), "2");
-  EXPECT_EQ(ini.ReadString("A.mon", "k", "?"), "3");
+  EXPECT_EQ(ini.ReadString("A.mon", "k", "?"), "2");  // keys still ignore case
   EXPECT_EQ(ini.ReadString("a.MON", "K", "?"), "?");
   ASSERT_TRUE(ini.WriteString("A.mon", "K", "4"));
   EXPECT_EQ(ini.ReadString("a.mon", "K", "?"), "1");
