@@ -85,19 +85,22 @@ void SortWords(std::vector<CWord>& words) {
     for (unsigned char b : bytes) prefix = (prefix << 8) | b;
     keys[i] = {prefix, static_cast<uint32_t>(i)};
   }
-  // Least significant 16 bits first; a pass whose digit is the same everywhere is skipped.
-  std::vector<uint32_t> count(1 << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
+  // Least significant digit first, 11 bits a pass: 2048 buckets keep the scatter within the
+  // caches in six passes. A pass whose digit is the same everywhere is skipped.
+  constexpr int kBits = 11;
+  constexpr uint64_t kMask = (1u << kBits) - 1;
+  std::vector<uint32_t> count(1u << kBits);
+  for (int shift = 0; shift < 64; shift += kBits) {
     std::fill(count.begin(), count.end(), 0u);
-    for (const Key& k : keys) ++count[(k.prefix >> shift) & 0xFFFF];
-    if (count[(keys[0].prefix >> shift) & 0xFFFF] == n) continue;
+    for (const Key& k : keys) ++count[(k.prefix >> shift) & kMask];
+    if (count[(keys[0].prefix >> shift) & kMask] == n) continue;
     uint32_t sum = 0;
     for (uint32_t& c : count) {
       const uint32_t here = c;
       c = sum;
       sum += here;
     }
-    for (const Key& k : keys) spare[count[(k.prefix >> shift) & 0xFFFF]++] = k;
+    for (const Key& k : keys) spare[count[(k.prefix >> shift) & kMask]++] = k;
     keys.swap(spare);
   }
   const auto tailLess = [&words](const Key& a, const Key& b) {
@@ -114,7 +117,12 @@ void SortWords(std::vector<CWord>& words) {
   }
   std::vector<CWord> sorted;
   sorted.reserve(n);
-  for (const Key& k : keys) sorted.push_back(std::move(words[k.index]));
+  // The gather reads the words in random order: fetch a few ahead to hide the misses.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&words[keys[i + kAhead].index]);
+    sorted.push_back(std::move(words[keys[i].index]));
+  }
   words = std::move(sorted);
 }
 
