@@ -28,21 +28,6 @@ constexpr uint8_t kKeys[] = {
     0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE, 0xE2, 0x08, 0x08, 0x08, 0x09, 0x0D, 0x20, 0x10, 0xA1,
     0x14, 0x1B, 0x70};
 
-// The first candidate spelled exactly `typed` and whether any begins with it, by scanning
-// the whole candidate list.
-CKeyMethodRoma::TSpellingMatch ScanList(const std::vector<CKeyMethodRoma::TCandidate>& cands,
-                                        std::string_view typed) {
-  CKeyMethodRoma::TSpellingMatch want;
-  for (const auto& c : cands) {
-    if (c.spelling.compare(0, typed.size(), typed) != 0) continue;
-    want.pending = true;
-    if (c.spelling == typed) {
-      want.count = static_cast<int>(c.count);
-      break;
-    }
-  }
-  return want;
-}
 
 }  // namespace
 
@@ -107,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(j != 0 || !expected.empty() || m.Typed().empty(), "zero on empty text with input");
     Check(m.Display() == m.Committed() + m.Typed(), "display is not committed + typed");
     if (!typed.empty() && listed) {
-      CKeyMethodRoma::TSpellingMatch want = ScanList(cands, typed);
+      CKeyMethodRoma::TSpellingMatch want = CKeyMethodRoma::ScanCandidates(cands, typed);
       CKeyMethodRoma::TSpellingMatch got = m.FindSpelling(expected, typed);
       Check(got.count == want.count, "search and candidate list find different matches");
       Check(want.count >= 0 || got.pending == want.pending,

@@ -540,6 +540,20 @@ std::unique_ptr<CKeyMethodBase> CKeyMethodRoma::Clone() const {
   return std::make_unique<CKeyMethodRoma>(*this);
 }
 
+CKeyMethodRoma::TSpellingMatch CKeyMethodRoma::ScanCandidates(
+    const std::vector<TCandidate>& candidates, std::string_view typed) {
+  TSpellingMatch match;
+  for (const TCandidate& c : candidates) {
+    if (c.spelling.compare(0, typed.size(), typed) != 0) continue;
+    match.pending = true;
+    if (c.spelling == typed) {
+      match.count = static_cast<int>(c.count);
+      break;
+    }
+  }
+  return match;
+}
+
 CKeyMethodRoma::TSpellingMatch CKeyMethodRoma::FindSpelling(std::string_view text,
                                                             std::string_view typed) const {
   if (!tables_) return {};

@@ -58,6 +58,10 @@ public:
   // The first candidate for `text` spelled exactly `typed`, and whether any begins with it:
   // the scan of MakeCandidates without building the list.
   TSpellingMatch FindSpelling(std::string_view text, std::string_view typed) const;
+  // The same answer by scanning a built candidate list literally: the reference that the
+  // fast search is checked against.
+  static TSpellingMatch ScanCandidates(const std::vector<TCandidate>& candidates,
+                                       std::string_view typed);
 
   // Every entry by kana, entries with the same kana in file order.
   const Table& Entries() const;

@@ -330,15 +330,7 @@ TEST(RomajiMatcherLookAhead, SearchAgreesWithTheCandidateList) {
           for (size_t k = 1 + pick(5); k > 0; --k) typed += letters[pick(sizeof letters - 1)];
         }
         if (typed.empty()) continue;
-        CKeyMethodRoma::TSpellingMatch want;
-        for (const auto& c : cands) {
-          if (c.spelling.compare(0, typed.size(), typed) != 0) continue;
-          want.pending = true;
-          if (c.spelling == typed) {
-            want.count = static_cast<int>(c.count);
-            break;
-          }
-        }
+        const CKeyMethodRoma::TSpellingMatch want = CKeyMethodRoma::ScanCandidates(cands, typed);
         CKeyMethodRoma::TSpellingMatch got = m.FindSpelling(SJ(text), typed);
         ASSERT_EQ(got.count, want.count) << table << "text " << text << " typed " << typed;
         if (want.count < 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "helpers/test_util.h"
+#include "records/record_test_util.h"
 #include "platform/file_system.h"
 #include "support/encoding.h"
 #include "support/ini_file.h"
@@ -17,23 +18,10 @@ namespace uchiko {
 namespace {
 
 using namespace store_flags;
+using test::ExampleRecord;
 using test::SJ;
 using test::U8;
 
-// The example record: 400 characters in 60 s with 3 misses on 2005/03/07 12:34:56.
-CRecord Example() {
-  CRecord r;
-  r.count = 400;
-  r.timeMs = 60000.0;
-  r.misses = 3;
-  r.year = 2005;
-  r.month = 3;
-  r.day = 7;
-  r.hour = 12;
-  r.minute = 34;
-  r.second = 56;
-  return r;
-}
 
 const char kExampleBody[] = "9001000000000000004CED4003000000D50703070C223800000000";
 // The checksum for section "問題\e_English.mon" and rule 400/100/0, from a bitwise CRC
@@ -45,9 +33,9 @@ TEST(RecordValue, HasTheDocumentedLayout) {
   const str base = RankingKeyBase(TRule{400, 100, false});
   EXPECT_EQ(base, "R000001906400");
   CMyCrc crc;
-  EXPECT_EQ(EncodeRecord(Example(), section, base, crc), str(kExampleBody) + kExampleChecksum);
+  EXPECT_EQ(EncodeRecord(ExampleRecord(), section, base, crc), str(kExampleBody) + kExampleChecksum);
 
-  CRecord r = Example();
+  CRecord r = ExampleRecord();
   r.comment = SJ("自己ベスト");
   str value = EncodeRecord(r, section, base, crc);
   EXPECT_EQ(value.size(), 62 + 2 * r.comment.size());
@@ -68,7 +56,7 @@ TEST(RecordValue, HasTheDocumentedLayout) {
 TEST(RecordValue, TheCheckCoversEveryCharacterAndThePlace) {
   const str section = SJ("問題\\e_English.mon");
   const str base = RankingKeyBase(TRule{400, 100, false});
-  CRecord r = Example();
+  CRecord r = ExampleRecord();
   r.comment = "ok";
   CMyCrc crc;
   const str value = EncodeRecord(r, section, base, crc);
@@ -78,7 +66,7 @@ TEST(RecordValue, TheCheckCoversEveryCharacterAndThePlace) {
   for (size_t i = 0; i < value.size(); ++i) {
     str edited = value;
     edited[i] = edited[i] == '0' ? '1' : '0';
-    out = Example();
+    out = ExampleRecord();
     EXPECT_FALSE(DecodeRecord(out, edited, section, base, crc)) << "digit " << i;
     EXPECT_TRUE(out.IsEmpty()) << "a failed value leaves the record empty";
   }
@@ -91,7 +79,7 @@ TEST(RecordValue, TheCheckCoversEveryCharacterAndThePlace) {
 
   CMyCrc acceptAll(CMyCrc::kAcceptAll), rejectAll(CMyCrc::kRejectAll);
   EXPECT_TRUE(DecodeRecord(out, str(kExampleBody) + "00000000", "x", "y", acceptAll));
-  EXPECT_EQ(out, Example());
+  EXPECT_EQ(out, ExampleRecord());
   EXPECT_FALSE(DecodeRecord(out, value, section, base, rejectAll));
 }
 
@@ -101,7 +89,7 @@ TEST(RecordValue, TheMasterChecksumPassesAnywhere) {
   CMyCrc crc;
   CRecord out;
   EXPECT_TRUE(DecodeRecord(out, str(kExampleBody) + checksum, "any", "Rwhere", crc));
-  EXPECT_EQ(out, Example());
+  EXPECT_EQ(out, ExampleRecord());
   // Even a mode that rejects every checksum accepts it.
   CMyCrc rejectAll(CMyCrc::kRejectAll);
   EXPECT_TRUE(DecodeRecord(out, str(kExampleBody) + checksum, "any", "Rwhere", rejectAll));
@@ -306,7 +294,7 @@ TEST_F(RecordStoreTest, NamesDifferingInCaseAreDifferentSources) {
 
 TEST_F(RecordStoreTest, KeysIgnoreCaseAndAnEmptyDailyBestIsADataError) {
   // A value written under a lower-case key by hand is still the slot's value.
-  Put("r00000032" "0a00" "00", Encoded(Example(), Base()));
+  Put("r00000032" "0a00" "00", Encoded(ExampleRecord(), Base()));
   TRanking ranking;
   EXPECT_EQ(LoadRanking(ranking, source_, rule_) & kDataError, 0u);
   EXPECT_EQ(Times(ranking), std::vector<double>{60000});
@@ -370,11 +358,11 @@ TEST_F(RecordStoreTest, BrokenValuesAreLeftOutAndDroppedAtTheNextRankedStore) {
 
 TEST_F(RecordStoreTest, AValueWithoutAResultIsAnEmptySlot) {
   // -1 misses marks an empty slot; such a value must not end the list before real results.
-  CRecord none = Example();
+  CRecord none = ExampleRecord();
   none.timeMs = 100;
   none.misses = -1;
   Put(Base() + "00", Encoded(none, Base()));
-  Put(Base() + "01", Encoded(Example(), Base()));
+  Put(Base() + "01", Encoded(ExampleRecord(), Base()));
   uint32_t flags = 1;
   EXPECT_EQ(Times(Ranking(&flags)), std::vector<double>{60000});
   EXPECT_EQ(flags, 0u);
@@ -383,7 +371,7 @@ TEST_F(RecordStoreTest, AValueWithoutAResultIsAnEmptySlot) {
 }
 
 TEST_F(RecordStoreTest, ZeroCountsReadAsTheRuleLength) {
-  CRecord r = Example();
+  CRecord r = ExampleRecord();
   r.count = 0;
   Put(Base() + "00", Encoded(r, Base()));
   Put(Base() + "_20050307", Encoded(r, Base()));
@@ -409,7 +397,7 @@ TEST_F(RecordStoreTest, HistoryCoversTodayAndTheYearBefore) {
   };
   std::vector<double> expected;
   for (const Day& d : days) {
-    CRecord r = Example();
+    CRecord r = ExampleRecord();
     r.timeMs = d.timeMs;
     Put(Base() + "_" + d.date, Encoded(r, Base()));
     if (d.shown) expected.push_back(d.timeMs);
@@ -448,7 +436,7 @@ TEST_F(RecordStoreTest, AStoreWrittenElsewhereVerifiesHere) {
   for (const str& source : {SJ("問題\\e_English.mon"), SJ("問題/e_English.mon")}) {
     TRanking ranking = Ranking(&flags, &rule, &source);
     EXPECT_EQ(flags, 0u);
-    EXPECT_EQ(ranking[0], Example()) << U8(source);
+    EXPECT_EQ(ranking[0], ExampleRecord()) << U8(source);
   }
 }
 

@@ -5,26 +5,15 @@
 #include <cmath>
 
 #include "helpers/test_util.h"
+#include "records/record_test_util.h"
 
 namespace uchiko {
 namespace {
 
+using test::ExampleRecord;
 using test::SJ;
 using test::U8;
 
-CRecord Sample() {
-  CRecord r;
-  r.count = 400;
-  r.timeMs = 60000.0;
-  r.misses = 3;
-  r.year = 2005;
-  r.month = 3;
-  r.day = 7;
-  r.hour = 12;
-  r.minute = 34;
-  r.second = 56;
-  return r;
-}
 
 TEST(CRecord, StartsEmptyAndSortsAfterEveryResult) {
   CRecord r;
@@ -35,7 +24,7 @@ TEST(CRecord, StartsEmptyAndSortsAfterEveryResult) {
   EXPECT_EQ(r.year, 0);
   EXPECT_TRUE(r.comment.empty());
 
-  r = Sample();
+  r = ExampleRecord();
   r.comment = "x";
   EXPECT_FALSE(r.IsEmpty());
   r.Clear();
@@ -65,7 +54,7 @@ TEST(CRecord, SpeedIsCharactersPerMinute) {
 }
 
 TEST(CRecord, DisplayTexts) {
-  CRecord r = Sample();
+  CRecord r = ExampleRecord();
   EXPECT_EQ(U8(FormatDisplayLine(r)), "60.00秒 (400.00字/分) 3ミス 2005/03/07 12:34:56 ");
   r.comment = SJ("自己ベスト");
   r.timeMs = 12345.678;
@@ -120,7 +109,7 @@ TEST(DayNumber, CountsCalendarDays) {
     ASSERT_EQ(d, previous + 1);
     previous = d;
   }
-  CRecord r = Sample();
+  CRecord r = ExampleRecord();
   EXPECT_EQ(DayNumber(r), DayNumber(2005, 3, 7));
 }
 

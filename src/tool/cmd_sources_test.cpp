@@ -6,45 +6,28 @@
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
 #include "support/encoding.h"
+#include "sources/stage_test_support.h"
 #include "tool/tool.h"
+#include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
 namespace {
 
 using test::SJ;
+using test::SjFile;
 
-struct Result {
-  int rc;
-  std::string out, err;
-};
-
-Result RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "uchiko-tool");
-  Result r;
-  r.rc = ::uchiko::tool::Run(args, r.out, r.err);
-  return r;
-}
-
-std::string Utf8File(std::initializer_list<std::string_view> lines) {
-  std::string file;
-  for (std::string_view l : lines) file += SJ(l) + "\r\n";
-  return file;
-}
+using Result = test::ToolResult;
 
 class ToolSources : public ::testing::Test {
 protected:
   test::TempProgramFolder folder;
-  Result Run(std::vector<std::string> args) {
-    args.push_back("--home");
-    args.push_back(folder.native());
-    return RunTool(args);
-  }
+  Result Run(std::vector<std::string> args) { return test::RunTool(args, folder.native()); }
 };
 
 TEST_F(ToolSources, CheckDescribesAWordList) {
   folder.Put(SJ("問題\\e.mon"),
-             Utf8File({"\t*英単語", "\t-一行目", "\t-二行目", "apple", "pear", "\t@inc.txt\t^b"}));
-  folder.Put(SJ("問題\\inc.txt"), Utf8File({"banana", "cherry"}));
+             SjFile({"\t*英単語", "\t-一行目", "\t-二行目", "apple", "pear", "\t@inc.txt\t^b"}));
+  folder.Put(SJ("問題\\inc.txt"), SjFile({"banana", "cherry"}));
   const Result r = Run({"check", "問題/e.mon"});
   EXPECT_EQ(r.rc, kExitOk) << r.err;
   EXPECT_EQ(r.out,
@@ -63,11 +46,11 @@ TEST_F(ToolSources, CheckNamesEveryTextClass) {
     const char* expected;
   };
   const Case cases[] = {
-      {"w.mon", Utf8File({"\t<type weak>", "ab\t80000003"}),
+      {"w.mon", SjFile({"\t<type weak>", "ab\t80000003"}),
        "class: CWeakStage\ntitle: \ndescription: \nwords: 1\nempty: no\n"},
-      {"c.mon", Utf8File({"\t<TYPE CONST>", "\t*定数", "line"}),
+      {"c.mon", SjFile({"\t<TYPE CONST>", "\t*定数", "line"}),
        "class: CConstStage\ntitle: 定数\ndescription: \nwords: 0\nempty: no\n"},
-      {"g.txt", Utf8File({"\t\t    GNU GENERAL PUBLIC LICENSE", "\t*not a title"}),
+      {"g.txt", SjFile({"\t\t    GNU GENERAL PUBLIC LICENSE", "\t*not a title"}),
        "class: CGplStage\ntitle: \ndescription: \nwords: 0\nempty: no\n"},
       {"blank.mon", "\r\n\r\n",
        "class: CWordStage\ntitle: \ndescription: \nwords: 0\nempty: yes\n"},
@@ -81,15 +64,15 @@ TEST_F(ToolSources, CheckNamesEveryTextClass) {
 }
 
 TEST_F(ToolSources, CheckListsTheMessagesAndSkippedIncludes) {
-  folder.Put("inc.txt", Utf8File({"x"}));
-  folder.Put("bad.mon", Utf8File({"word", "\t@inc.txt\tあ[", "\t@gone.txt", "after"}));
+  folder.Put("inc.txt", SjFile({"x"}));
+  folder.Put("bad.mon", SjFile({"word", "\t@inc.txt\tあ[", "\t@gone.txt", "after"}));
   Result r = Run({"check", "bad.mon"});
   EXPECT_EQ(r.rc, kExitOk) << r.err;
   EXPECT_EQ(r.out,
             "class: CWordStage\ntitle: \ndescription: \nwords: 1\nempty: no\n"
             "message: \\x82\\xA0[\\n82 A0 5B \\nunbalanced []\n");
 
-  folder.Put("gone.mon", Utf8File({"word", "\t@gone.txt"}));
+  folder.Put("gone.mon", SjFile({"word", "\t@gone.txt"}));
   r = Run({"check", "gone.mon"});
   EXPECT_EQ(r.rc, kExitOk);
   EXPECT_NE(r.out.find("note: include not found: gone.txt\n"), std::string::npos) << r.out;
@@ -97,8 +80,8 @@ TEST_F(ToolSources, CheckListsTheMessagesAndSkippedIncludes) {
 
 TEST_F(ToolSources, FilesThatCannotBeOpened) {
   folder.Put("empty.mon", "");
-  folder.Put("cut.mon", Utf8File({"\t@inc.txt\t(", "word"}));
-  folder.Put("inc.txt", Utf8File({"x"}));
+  folder.Put("cut.mon", SjFile({"\t@inc.txt\t(", "word"}));
+  folder.Put("inc.txt", SjFile({"x"}));
   struct Case {
     const char* file;
     const char* why;
@@ -114,7 +97,7 @@ TEST_F(ToolSources, FilesThatCannotBeOpened) {
 }
 
 TEST_F(ToolSources, GenWritesTheGenerationTestFormat) {
-  folder.Put("e.mon", Utf8File({"あい", "うえお", "か"}));
+  folder.Put("e.mon", SjFile({"あい", "うえお", "か"}));
   const Result r = Run({"gen", "e.mon", "--len", "7", "--count", "3", "--seed", "1F"});
   ASSERT_EQ(r.rc, kExitOk) << r.err;
   strs lines;
@@ -153,7 +136,7 @@ TEST_F(ToolSources, GenWithASeedRepeats) {
 }
 
 TEST_F(ToolSources, GenOutputsShiftJisOnRequest) {
-  folder.Put("c.mon", Utf8File({"\t<TYPE CONST>", "あいう"}));
+  folder.Put("c.mon", SjFile({"\t<TYPE CONST>", "あいう"}));
   const Result utf8 = Run({"gen", "c.mon", "--count", "1", "--len", "3"});
   const Result sjis = Run({"gen", "c.mon", "--count", "1", "--len", "3", "--sjis"});
   EXPECT_EQ(utf8.out, ".0\nあいう\n\n");
@@ -161,7 +144,7 @@ TEST_F(ToolSources, GenOutputsShiftJisOnRequest) {
 }
 
 TEST_F(ToolSources, GenRejectsBadNumbersAndEmptySources) {
-  folder.Put("e.mon", Utf8File({"word"}));
+  folder.Put("e.mon", SjFile({"word"}));
   for (std::vector<std::string> args :
        {std::vector<std::string>{"gen", "e.mon", "--len", "x"}, {"gen", "e.mon", "--len", "-5"},
         {"gen", "e.mon", "--count", "1e3"}, {"gen", "e.mon", "--seed", "xyz"},
@@ -177,7 +160,7 @@ TEST_F(ToolSources, GenRejectsBadNumbersAndEmptySources) {
 }
 
 TEST_F(ToolSources, GenReportsGrammarErrorsAfterTheTexts) {
-  folder.Put("g.mon", Utf8File({"\t<TYPE GENERATE>", "<who>", "\t%who", "<ghost>"}));
+  folder.Put("g.mon", SjFile({"\t<TYPE GENERATE>", "<who>", "\t%who", "<ghost>"}));
   Result check = Run({"check", "g.mon"});
   if (check.out.find("class: CGeneStage") == std::string::npos)
     GTEST_SKIP() << "the grammar generator is not part of this build yet";
@@ -199,11 +182,11 @@ TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
     if (entry.path().filename() == "_SelectFile.txt") continue;
     ++files;
     const std::string rel = std::filesystem::relative(entry.path(), home).string();
-    const Result check = RunTool({"check", rel, "--home", home.string()});
+    const Result check = test::RunTool({"check", rel}, home.string());
     EXPECT_EQ(check.rc, kExitOk) << rel << "\n" << check.err;
     EXPECT_NE(check.out.find("empty: no"), std::string::npos) << rel << "\n" << check.out;
     EXPECT_EQ(check.out.find("message: "), std::string::npos) << rel << "\n" << check.out;
-    const Result gen = RunTool({"gen", rel, "--count", "3", "--seed", "5", "--home", home.string()});
+    const Result gen = test::RunTool({"gen", rel, "--count", "3", "--seed", "5"}, home.string());
     EXPECT_EQ(gen.rc, kExitOk) << rel << "\n" << gen.err;
     EXPECT_EQ(gen.out.rfind(".2\n"), gen.out.find(".2\n")) << rel;
   }

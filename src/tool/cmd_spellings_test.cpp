@@ -6,16 +6,14 @@
 
 #include "helpers/test_util.h"
 #include "tool/tool.h"
+#include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
 namespace {
 
 using test::SJ;
 
-struct Result {
-  int rc;
-  std::string out, err;
-};
+using Result = test::ToolResult;
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -35,12 +33,7 @@ protected:
                                               "BS 8\nLock1 0x20001\n"));
   }
   Result Run(std::vector<std::string> args, const std::string& home = "") {
-    args.insert(args.begin(), "uchiko-tool");
-    args.push_back("--home");
-    args.push_back(home.empty() ? folder.native() : home);
-    Result r;
-    r.rc = ::uchiko::tool::Run(args, r.out, r.err);
-    return r;
+    return test::RunTool(args, home.empty() ? folder.native() : home);
   }
   test::TempProgramFolder folder;
 };

@@ -5,6 +5,7 @@
 #include "records/record_store.h"
 #include "support/ini_file.h"
 #include "tool/tool.h"
+#include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
 namespace {
@@ -35,12 +36,10 @@ protected:
     StoreResult(r, timeMs, misses, source_, rule ? *rule : rule_);
   }
   int Tool(std::vector<std::string> args) {
-    out_.clear();
-    err_.clear();
-    args.insert(args.begin(), "uchiko-tool");
-    args.push_back("--home");
-    args.push_back(folder_.native());
-    return ::uchiko::tool::Run(args, out_, err_);
+    test::ToolResult r = test::RunTool(args, folder_.native());
+    out_ = std::move(r.out);
+    err_ = std::move(r.err);
+    return r.rc;
   }
 
   test::TempProgramFolder folder_;

@@ -2,26 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "tool/tool_test_util.h"
+
 namespace uchiko::tool {
 namespace {
 
-int RunTool(std::vector<std::string> args, std::string& out, std::string& err) {
-  args.insert(args.begin(), "uchiko-tool");
-  return ::uchiko::tool::Run(args, out, err);
-}
+using test::RunTool;
 
 TEST(Tool, WrongCallsExplainThemselves) {
   std::string out, err;
   EXPECT_EQ(::uchiko::tool::Run({"uchiko-tool"}, out, err), kExitUnusable);
   EXPECT_NE(err.find("usage:"), std::string::npos);
 
-  err.clear();
-  EXPECT_EQ(RunTool({"nonsense"}, out, err), kExitUnusable);
-  EXPECT_NE(err.find("unknown command nonsense"), std::string::npos);
+  const auto unknown = RunTool({"nonsense"});
+  EXPECT_EQ(unknown.rc, kExitUnusable);
+  EXPECT_NE(unknown.err.find("unknown command nonsense"), std::string::npos);
 
-  err.clear();
-  EXPECT_EQ(RunTool({"--help"}, out, err), kExitOk);
-  EXPECT_TRUE(out.empty());
+  const auto help = RunTool({"--help"});
+  EXPECT_EQ(help.rc, kExitOk);
+  EXPECT_TRUE(help.out.empty());
 }
 
 }  // namespace

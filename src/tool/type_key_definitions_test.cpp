@@ -3,22 +3,15 @@
 
 #include "helpers/test_util.h"
 #include "tool/tool.h"
+#include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
 namespace {
 
-struct Result {
-  int rc;
-  std::string out, err;
-};
+using Result = test::ToolResult;
 
 Result RunInProgramFolder(std::vector<std::string> args) {
-  args.insert(args.begin(), "uchiko-tool");
-  args.push_back("--home");
-  args.push_back(UCHIKO_PROGRAM_DIR);
-  Result r;
-  r.rc = Run(args, r.out, r.err);
-  return r;
+  return test::RunTool(args, UCHIKO_PROGRAM_DIR);
 }
 
 TEST(ToolTypeKeyDefinitions, JisKanaVoicedMarkIsJudgedWithLookAhead) {
