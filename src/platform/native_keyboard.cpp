@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace uchiko {
@@ -219,19 +220,16 @@ bool IsJapaneseXkb(const std::string& rulesNames) {
 bool IsJapaneseKeyboardFile(const std::string& contents) {
   std::istringstream in(contents);
   std::string line, layout, model;
+  // KEY=value or KEY="value"; the value without its quotes.
+  auto read = [&line](std::string_view key, std::string& into) {
+    if (line.compare(0, key.size(), key) != 0) return;
+    std::string v = line.substr(key.size());
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
+    into = v;
+  };
   while (std::getline(in, line)) {
-    auto value = [&](const char* key) -> std::string* {
-      size_t n = std::char_traits<char>::length(key);
-      if (line.compare(0, n, key) != 0) return nullptr;
-      return key[3] == 'L' ? &layout : &model;
-    };
-    for (const char* key : {"XKBLAYOUT=", "XKBMODEL="}) {
-      if (std::string* v = value(key)) {
-        std::string s = line.substr(std::char_traits<char>::length(key));
-        if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'')) s = s.substr(1, s.size() - 2);
-        *v = s;
-      }
-    }
+    read("XKBLAYOUT=", layout);
+    read("XKBMODEL=", model);
   }
   if (!layout.empty()) return JapaneseLayoutName(layout);
   return JapaneseModelName(model);
