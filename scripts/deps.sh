@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh [build|fuzz]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libc-bin libpcre2-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libc-bin libpcre2-dev
+          qt6-base-dev fonts-ipafont-gothic)
 if [[ "${1:-build}" == fuzz ]]; then
   packages+=(clang libclang-rt-dev)
 fi

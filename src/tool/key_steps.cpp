@@ -1,0 +1,67 @@
+#include "tool/key_steps.h"
+
+#include "input/key_state.h"
+#include "support/encoding.h"
+
+namespace uchiko::tool {
+
+namespace {
+
+str PlainLabel(int c) {
+  switch (c) {
+    case kVkBack: return "BS";
+    case kVkTab: return "Tab";
+    case kVkReturn: return "Enter";
+    case kVkEscape: return "Esc";
+    case kVkSpace: return "Space";
+    default: return str(1, static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
+// Each character a press and release of its key on the US layout, Shift around it if needed.
+bool PlainSteps(const std::string& keys, std::vector<TKeyStep>& steps, std::string& error) {
+  for (char ch : keys) {
+    int c = ch == '\n' ? int{kVkReturn} : int{static_cast<unsigned char>(ch)};
+    uint8_t vk = 0;
+    bool shift = false;
+    if (!KeyForChar(c, false, vk, shift)) {
+      error = "no key of the US layout types the character with code " + std::to_string(c);
+      return false;
+    }
+    if (shift) steps.push_back({kVkShift, true, "Shift"});
+    steps.push_back({vk, true, PlainLabel(c)});
+    steps.push_back({vk, false, PlainLabel(c)});
+    if (shift) steps.push_back({kVkShift, false, "Shift"});
+  }
+  return true;
+}
+
+// Key names of the key-name file: +NAME holds a key down, -NAME releases it, NAME does both.
+bool NamedSteps(const str& keys, const CKeyNames& names, std::vector<TKeyStep>& steps,
+                std::string& error) {
+  strs words;
+  Split(words, keys, " \t\r\n", true);
+  for (const str& word : words) {
+    bool press = true, release = true;
+    str name = word;
+    if (name.size() > 1 && (name[0] == '+' || name[0] == '-')) {
+      press = name[0] == '+';
+      release = !press;
+      name.erase(0, 1);
+    }
+    uint32_t code = names.Code(name);
+    if (code == 0 || code > 0xFF) {
+      error = "unknown key name";
+      error += code > 0xFF ? " (not a key) " : " ";
+      error += SjisToUtf8(name);
+      return false;
+    }
+    if (press) steps.push_back({static_cast<uint8_t>(code), true, name});
+    if (release) steps.push_back({static_cast<uint8_t>(code), false, name});
+  }
+  return true;
+}
+
+}  // namespace uchiko::tool
