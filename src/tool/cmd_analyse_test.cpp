@@ -76,7 +76,7 @@ TEST_F(AnalyseCommand, ExtractWritesTheTrainingFileFromEveryListedSequence) {
   const str training = LanguageFiles(TLanguage::Japanese).training;
   EXPECT_EQ(U8(folder.Get(training)), "あか\r\nかんじ\r\nカキ\r\n漢字\r\n");
   EXPECT_EQ(r.out.substr(r.out.find("苦手と思われる")),
-            "苦手と思われる問題を\n\n    " + U8(AbsoluteStagePath(training)) +
+            "苦手と思われる問題を\n\n    " + NativePath(training) +
                 "\n\nに抽出しました。(4個)\n");
 }
 

@@ -153,9 +153,10 @@ TExtractStatus ExtractTraining(const std::vector<str>& sequences, const TLanguag
   }
   result.count = taken.size();
   result.trainingPath = AbsoluteStagePath(files.training);
+  // The user sees the path as the file manager shows it.
   result.message =
       Format(Utf8ToSjis("苦手と思われる問題を\n\n    %s\n\nに抽出しました。(%d個)").c_str(),
-             result.trainingPath.c_str(), static_cast<int>(result.count));
+             Utf8ToSjis(NativePath(files.training)).c_str(), static_cast<int>(result.count));
   return TExtractStatus::Done;
 }
 

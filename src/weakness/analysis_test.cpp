@@ -186,7 +186,7 @@ TEST_F(AnalysisTest, ExtractionTakesMatchingLinesSorted) {
   EXPECT_EQ(result.count, 5u);
   EXPECT_EQ(result.trainingPath, AbsoluteStagePath(files.training));
   EXPECT_EQ(U8(result.trainingPath.substr(0, 1)), "\\");
-  EXPECT_EQ(U8(result.message), "苦手と思われる問題を\n\n    " + U8(result.trainingPath) +
+  EXPECT_EQ(U8(result.message), "苦手と思われる問題を\n\n    " + NativePath(files.training) +
                                     "\n\nに抽出しました。(5個)");
 
   MessageRecorder messages;
