@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <unistd.h>
+
+#include "platform/file_system.h"
 
 namespace uchiko::fuzz {
 
@@ -28,6 +32,29 @@ inline const std::string& ScratchFolder() {
     return std::string(d);
   }();
   return dir;
+}
+
+// Plain writes of a fuzz input to a program path: the atomic writer syncs to disk, far too
+// slow for a fuzzer.
+inline void Put(const std::string& name, const std::string& bytes) {
+  FILE* f = std::fopen(NativePath(name).c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// One input cut into `count` parts at the bytes FE FE (missing parts are empty).
+inline std::vector<std::string> SplitParts(std::string_view rest, size_t count) {
+  std::vector<std::string> parts;
+  while (parts.size() + 1 < count) {
+    size_t cut = rest.find("\xFE\xFE");
+    if (cut == std::string_view::npos) break;
+    parts.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + 2);
+  }
+  parts.emplace_back(rest);
+  parts.resize(count);
+  return parts;
 }
 
 }  // namespace uchiko::fuzz

@@ -18,6 +18,9 @@
 #include "support/message_box.h"
 #include "fuzz_util.h"
 
+using uchiko::fuzz::Put;
+using uchiko::fuzz::SplitParts;
+
 using namespace uchiko;
 
 namespace {
@@ -30,26 +33,6 @@ public:
 };
 
 
-// Plain writes: the atomic writer syncs to disk, far too slow for a fuzzer.
-void Put(const str& name, const std::string& bytes) {
-  FILE* f = std::fopen(NativePath(name).c_str(), "wb");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-std::vector<std::string> SplitParts(std::string_view rest, size_t count) {
-  std::vector<std::string> parts;
-  while (parts.size() + 1 < count) {
-    size_t cut = rest.find("\xFE\xFE");
-    if (cut == std::string_view::npos) break;
-    parts.emplace_back(rest.substr(0, cut));
-    rest.remove_prefix(cut + 2);
-  }
-  parts.emplace_back(rest);
-  parts.resize(count);
-  return parts;
-}
 
 size_t TotalChars(const strs& pieces) {
   size_t n = 0;

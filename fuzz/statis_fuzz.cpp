@@ -16,6 +16,9 @@
 #include "weakness/statis.h"
 #include "fuzz_util.h"
 
+using uchiko::fuzz::Put;
+using uchiko::fuzz::SplitParts;
+
 using namespace uchiko;
 
 namespace {
@@ -32,26 +35,6 @@ public:
   int shown = 0;
 };
 
-// Plain writes for the inputs: the atomic writer syncs, and inputs need no care.
-void Put(const str& name, const std::string& bytes) {
-  FILE* f = std::fopen(NativePath(name).c_str(), "wb");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-std::vector<std::string> SplitParts(std::string_view rest, size_t count) {
-  std::vector<std::string> parts;
-  while (parts.size() + 1 < count) {
-    size_t cut = rest.find("\xFE\xFE");
-    if (cut == std::string_view::npos) break;
-    parts.emplace_back(rest.substr(0, cut));
-    rest.remove_prefix(cut + 2);
-  }
-  parts.emplace_back(rest);
-  parts.resize(count);
-  return parts;
-}
 
 // A sequence the file form can hold: one line, no field separator of its own, and no lead
 // byte at its end that would swallow the separator after it.

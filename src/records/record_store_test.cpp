@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/file_size_limit.h"
 #include "helpers/test_util.h"
 #include "records/record_test_util.h"
 #include "platform/file_system.h"
@@ -440,25 +441,7 @@ TEST_F(RecordStoreTest, AStoreWrittenElsewhereVerifiesHere) {
   }
 }
 
-// Sets a file size limit and restores it: writes beyond it fail as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
+using test::FileSizeLimit;
 
 TEST_F(RecordStoreTest, AFailedStoreChangesNothing) {
   for (int i = 0; i < 20; ++i) Store(1000 + i, 0, "padding to make the file grow");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "helpers/message_recorder.h"
+#include "helpers/file_size_limit.h"
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
 #include "sources/stage.h"
@@ -17,25 +18,7 @@ using test::MessageRecorder;
 using test::SJ;
 using test::U8;
 
-// Sets a file size limit and restores it: writes beyond it fail as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
+using test::FileSizeLimit;
 
 // (sequence in UTF-8, score) of one list.
 using Listed = std::vector<std::pair<std::string, float>>;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "helpers/file_size_limit.h"
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
 #include "support/debug_output.h"
@@ -27,25 +28,7 @@ Rows RowsOf(const CStatis& statis) {
   return rows;
 }
 
-// Sets a file size limit and restores it: writes beyond it fail as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
+using test::FileSizeLimit;
 
 class StatisTest : public ::testing::Test {
 protected:
