@@ -86,7 +86,7 @@ size_t CCellText::Cells(std::string_view text) {
   return cells;
 }
 
-const QImage& CCellText::Glyph(uint32_t code, uint32_t color) {
+const CCellText::TGlyph& CCellText::Rendered(uint32_t code, uint32_t color) {
   const uint64_t key = static_cast<uint64_t>(code) << 32 | (color & 0xFFFFFF);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
@@ -105,7 +105,47 @@ const QImage& CCellText::Glyph(uint32_t code, uint32_t color) {
     const int advance = QFontMetrics(font_).horizontalAdvance(text);
     p.drawText((glyph.width() - advance) / 2, ascent_, text);
   }
-  return glyphs_.emplace(key, std::move(glyph)).first->second;
+  TGlyph g{std::move(glyph), {}};
+  for (int y = 0; y < g.image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(g.image.constScanLine(y));
+    for (int x = 0; x < g.image.width();) {
+      const int a = qAlpha(row[x]);
+      if (a == 0) {
+        ++x;
+      } else if (a < 255) {
+        g.spans.push_back({static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(x + 1), true});
+        ++x;
+      } else {
+        int end = x + 1;
+        while (end < g.image.width() && qAlpha(row[end]) == 255 && row[end] == row[x]) ++end;
+        g.spans.push_back({static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(end), false});
+        x = end;
+      }
+    }
+  }
+  return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+void CCellText::DrawSpans(QImage& target, int x, int y, const TGlyph& glyph) {
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const int width = target.width(), height = target.height();
+  for (const TSpan& s : glyph.spans) {
+    const int ty = y + s.y;
+    if (ty < 0 || ty >= height) continue;
+    const int x0 = std::max(x + s.x0, 0), x1 = std::min(x + s.x1, width);
+    if (x0 >= x1) continue;
+    auto* dst = reinterpret_cast<QRgb*>(bits + ty * stride);
+    const QRgb src = reinterpret_cast<const QRgb*>(glyph.image.constScanLine(s.y))[s.x0];
+    if (!s.blend) {
+      std::fill(dst + x0, dst + x1, src | 0xFF000000u);
+      continue;
+    }
+    const QRgb d = dst[x0];
+    const int keep = 255 - qAlpha(src);
+    dst[x0] = qRgb(qRed(src) + (qRed(d) * keep + 127) / 255, qGreen(src) + (qGreen(d) * keep + 127) / 255,
+                   qBlue(src) + (qBlue(d) * keep + 127) / 255);
+  }
 }
 
 void CCellText::Draw(QImage& target, int x, int y, std::string_view text, uint32_t color) {
@@ -119,7 +159,7 @@ void CCellText::Draw(QImage& target, int x, int y, std::string_view text, uint32
     // A blank's glyph is empty: nothing to blend.
     if (x + cells * w > 0 && text[i] != ' ') {
       const uint32_t code = next - i == 2 ? CharCodeAt(text, i) : static_cast<unsigned char>(text[i]);
-      BlendImage(target, x, y, Glyph(code, color));
+      DrawSpans(target, x, y, Rendered(code, color));
     }
     x += cells * w;
     i = next;

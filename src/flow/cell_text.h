@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "support/text.h"
 
@@ -46,13 +47,27 @@ public:
   void Draw(QImage& target, int x, int y, std::string_view text, uint32_t color);
 
   // The glyph of one character (the code of CharCodeAt), cells wide, in colour.
-  const QImage& Glyph(uint32_t code, uint32_t color);
+  const QImage& Glyph(uint32_t code, uint32_t color) { return Rendered(code, color).image; }
 
 private:
+  // A glyph's ink as runs of pixels: opaque runs are filled, the few partly transparent
+  // pixels of antialiased text blended one by one. Most of a cell is empty, so this is far
+  // cheaper than blending every pixel.
+  struct TSpan {
+    int16_t y, x0, x1;
+    bool blend;
+  };
+  struct TGlyph {
+    QImage image;
+    std::vector<TSpan> spans;
+  };
+  const TGlyph& Rendered(uint32_t code, uint32_t color);
+  static void DrawSpans(QImage& target, int x, int y, const TGlyph& glyph);
+
   QFont font_;
   QSize cell_{8, 16};
   int ascent_ = 0;
-  std::unordered_map<uint64_t, QImage> glyphs_;
+  std::unordered_map<uint64_t, TGlyph> glyphs_;
 };
 
 }  // namespace uchiko

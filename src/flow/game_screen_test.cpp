@@ -59,6 +59,27 @@ TEST_F(ScreenTest, TheFontHasJapaneseGlyphsOnTheCellGrid) {
   EXPECT_FALSE(AnyIn(QRect(3 * w, 0, w, h), kWhite));
 }
 
+TEST_F(ScreenTest, GlyphsDrawnByTheirInkEqualBlendingTheWholeGlyph) {
+  for (bool antialias : {false, true}) {
+    global.antialias = antialias;
+    global.backColor = 0x336699;
+    global.Refresh();
+    QImage blended = global.bitmap.copy();
+    const str text = SJ("Wgあ漢ｶ_");
+    global.text.Draw(global.bitmap, 3, 2, text, 0x00CCFF);
+    int x = 3;
+    for (size_t i = 0; i < text.size(); i = NextCharIndex(text, i)) {
+      const size_t n = NextCharIndex(text, i) - i;
+      BlendImage(blended, x, 2, global.text.Glyph(CharCodeAt(text, i), 0x00CCFF));
+      x += static_cast<int>(n) * w;
+    }
+    EXPECT_TRUE(global.bitmap == blended) << antialias;
+    QImage plain(global.bitmap.size(), global.bitmap.format());
+    plain.fill(ToRgb(0x336699));
+    EXPECT_FALSE(global.bitmap == plain) << antialias;  // something was drawn
+  }
+}
+
 TEST_F(ScreenTest, RowsAreCodedInCellsAndPixels) {
   struct Case {
     int row;
