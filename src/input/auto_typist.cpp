@@ -101,22 +101,42 @@ int PlayStroke(CRoma& roma, str& rest, const TStroke& stroke, bool correction) {
   return lowest;
 }
 
-bool CAutoTypist::Search(const CRoma& roma, str rest, bool correction, int depth,
-                         std::vector<const TStroke*>& path) const {
-  if (depth >= kMaxDepth) return false;
+namespace {
+
+// What a stroke may change: the pending input, and a key-definition method's keymap and locks.
+str Signature(CRoma& roma, std::string_view rest) {
+  str sig = roma.Display(Expected(rest));
+  if (const auto* mayu = dynamic_cast<const CKeyMethodMayu*>(roma.Method()))
+    sig += "\t" + CKeyMethodMayu::StateText(mayu->State());
+  return sig;
+}
+
+}  // namespace
+
+bool CAutoTypist::Search(const CRoma& roma, const str& signature, const str& rest,
+                         bool correction, int depthLeft, std::vector<const TStroke*>& path,
+                         size_t& budget) const {
+  if (depthLeft == 0) return false;
   const size_t before = rest.size();
   const bool halfWidth = !rest.empty() && !IsLeadByte(static_cast<unsigned char>(rest[0]));
   for (const TStroke& s : candidates_) {
     // Capitals give the same romaji as small letters; only tried where the case is typed.
     if (!japanese_ && !halfWidth && s.label.size() == 1 && s.label[0] >= 'A' && s.label[0] <= 'Z')
       continue;
+    if (budget == 0) return false;
+    --budget;
     std::unique_ptr<CRoma> next = roma.Clone();
     if (!next) return false;
     str left = rest;
     if (PlayStroke(*next, left, s, correction) < 0) continue;
     path.push_back(&s);
     if (left.size() < before) return true;
-    if (Search(*next, left, correction, depth + 1, path)) return true;
+    // A stroke that changed nothing leads nowhere new.
+    if (depthLeft > 1) {
+      const str after = Signature(*next, left);
+      if (after != signature && Search(*next, after, left, correction, depthLeft - 1, path, budget))
+        return true;
+    }
     path.pop_back();
   }
   return false;
@@ -126,8 +146,18 @@ std::vector<const TStroke*> CAutoTypist::Next(const CRoma& roma, std::string_vie
                                               bool correction) const {
   std::vector<const TStroke*> path;
   if (rest.empty()) return path;
-  if (!Search(roma, str(rest.substr(0, std::min<size_t>(rest.size(), 64))), correction, 0, path))
+  const str r(rest.substr(0, std::min<size_t>(rest.size(), 64)));
+  // Romaji: the first spelling in character order, as `spellings` lists it. Key definitions:
+  // shallow first, so that no idle key (a thumb key pressed alone) comes before the real
+  // ones. The budget bounds a character no key types.
+  size_t budget = kMaxTries;
+  std::unique_ptr<CRoma> root = roma.Clone();
+  if (!root) return path;
+  const str signature = Signature(*root, r);
+  for (int depth = japanese_ ? 1 : kMaxDepth; depth <= kMaxDepth && budget > 0; ++depth) {
+    if (Search(*root, signature, r, correction, depth, path, budget)) return path;
     path.clear();
+  }
   return path;
 }
 

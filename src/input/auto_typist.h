@@ -23,8 +23,9 @@ struct TStroke {
 
 class CAutoTypist {
 public:
-  // Strokes at most in one search for the next characters.
+  // Strokes at most in one search for the next characters, and strokes tried at most.
   static constexpr int kMaxDepth = 6;
+  static constexpr size_t kMaxTries = 200000;
 
   // The candidate strokes of the holder's method; `japanese` is the layout it is written
   // for (key-definition files: the Japanese layout).
@@ -33,15 +34,17 @@ public:
   bool JapaneseLayout() const { return japanese_; }
   const std::vector<TStroke>& Candidates() const { return candidates_; }
 
-  // The first strokes that complete at least one character of `rest` from the holder's
-  // present state. Empty when none is found within kMaxDepth strokes.
+  // Strokes that complete at least one character of `rest` from the holder's present state:
+  // for a romaji table the first in character order, for a key-definition file the fewest
+  // (the first in candidate order among equals). Empty when none is found within kMaxDepth
+  // strokes or kMaxTries tries.
   std::vector<const TStroke*> Next(const CRoma& roma, std::string_view rest, bool correction) const;
   // A stroke the method judges wrong from the present state; null when every key fits.
   const TStroke* Wrong(const CRoma& roma, std::string_view rest, bool correction) const;
 
 private:
-  bool Search(const CRoma& roma, str rest, bool correction, int depth,
-              std::vector<const TStroke*>& path) const;
+  bool Search(const CRoma& roma, const str& signature, const str& rest, bool correction,
+              int depthLeft, std::vector<const TStroke*>& path, size_t& budget) const;
 
   bool japanese_ = false;
   std::vector<TStroke> candidates_;

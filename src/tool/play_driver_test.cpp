@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "helpers/message_recorder.h"
+#include "input/auto_typist.h"
+#include "input/roma.h"
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
 #include "records/record_store.h"
@@ -154,6 +156,32 @@ TEST_F(ShippedCopy, EveryProblemFileRunsToEachEnd) {
   EXPECT_TRUE(FileExists(WeakListJapanesePath()));
   EXPECT_TRUE(FileExists(WeakListEnglishPath()));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ShippedCopy, AutomaticTypingFindsEachMethodsStrokes) {
+  struct Case {
+    const char* method;
+    const char* text;
+    std::vector<std::string> strokes;  // empty: no key types it
+  } cases[] = {
+      {"ローマ字\\msime.rom", "きっぷ", {"k", "i"}},
+      {"ローマ字\\msime.rom", "っぷ", {"l", "t", "s", "u"}},  // the first spelling listed
+      {"ローマ字\\msime.rom", "んか", {"n", "'"}},
+      {"ローマ字\\kana_jis.def", "が", {"T", "ATMARK"}},
+      {"ローマ字\\kana_jis.def", "っ", {"SHIFT+Z"}},
+      {"ローマ字\\nicola.def", "お", {"HENKAN+J"}},  // no idle thumb presses first
+      {"ローマ字\\nicola.def", "漢", {}},            // ends, and says so by finding nothing
+      {"ローマ字\\msime.rom", "漢", {}},
+  };
+  for (const Case& c : cases) {
+    CRoma roma;
+    ASSERT_TRUE(roma.LoadFile(SJ(c.method))) << c.method;
+    roma.Reset();
+    const CAutoTypist typist(roma);
+    std::vector<std::string> labels;
+    for (const TStroke* s : typist.Next(roma, SJ(c.text), false)) labels.push_back(U8(s->label));
+    EXPECT_EQ(labels, c.strokes) << c.method << " " << c.text;
+  }
 }
 
 TEST_F(ShippedCopy, PlayPrintsOneBlockPerRun) {
