@@ -14,7 +14,9 @@ bool GenerateInOrder(const std::vector<CWord>& lines, strs& out, unsigned length
 class CConstStage : public CStageBase {
 public:
   bool Load(const strs& lines, int flags) override;
-  bool SaveWeak(const str& path) override { return true; }  // nothing to keep
+  bool SaveWeak(const str& path, std::string* error = nullptr) override {
+    return true;  // nothing to keep
+  }
   bool Generate(strs& out, unsigned length) override { return GenerateInOrder(lines_, out, length); }
   bool IsEmpty() const override { return lines_.empty(); }
 
@@ -27,7 +29,7 @@ private:
 class CGplStage : public CStageBase {
 public:
   bool Load(const strs& lines, int flags) override;
-  bool SaveWeak(const str& path) override { return true; }
+  bool SaveWeak(const str& path, std::string* error = nullptr) override { return true; }
   bool Generate(strs& out, unsigned length) override { return GenerateInOrder(lines_, out, length); }
   bool IsEmpty() const override { return lines_.empty(); }
 

@@ -17,7 +17,7 @@ public:
 
   // lines[0]: the library's program path. Unloads any library held first.
   bool Load(const strs& lines, int flags) override;
-  bool SaveWeak(const str& path) override { return false; }
+  bool SaveWeak(const str& path, std::string* error = nullptr) override { return false; }
   // Calls the entry until the budget (2 x length bytes, less the characters returned) is
   // used up. False when the plug-in stopped yielding text before length characters.
   bool Generate(strs& out, unsigned length) override;

@@ -33,7 +33,7 @@ public:
   static constexpr uint64_t kExpansionsPerChar = 64;
 
   bool Load(const strs& lines, int flags) override;
-  bool SaveWeak(const str& path) override { return false; }
+  bool SaveWeak(const str& path, std::string* error = nullptr) override { return false; }
   bool Generate(strs& out, unsigned length) override;
   bool IsEmpty() const override { return false; }
 

@@ -2,6 +2,8 @@
 // dropped by regular expressions matched on the Shift_JIS bytes.
 #include <pcre2posix.h>
 
+#include <algorithm>
+
 #include "platform/file_system.h"
 #include "sources/stage.h"
 #include "support/encoding.h"
@@ -15,7 +17,9 @@ strs& Notes() {
   return notes;
 }
 
-bool IsIncludeLine(const str& line) { return line.size() >= 2 && line[0] == '\t' && line[1] == '@'; }
+bool IsIncludeLine(std::string_view line) {
+  return line.size() >= 2 && line[0] == '\t' && line[1] == '@';
+}
 
 // A compiled pattern, freed with its owner.
 class CPattern {
@@ -90,7 +94,18 @@ str EscapePattern(std::string_view pattern) {
 
 const strs& LoadNotes() { return Notes(); }
 
-strs ReadProblemLines(const str& path, int flags) {
+std::string_view CProblemLines::Keep(std::string text) {
+  texts_.push_back(std::move(text));
+  return texts_.back();
+}
+
+void CProblemLines::Clear() {
+  lines_.clear();
+  texts_.clear();
+}
+
+void ReadProblemLines(const str& path, int flags, CProblemLines& out) {
+  out.Clear();
   Notes().Clear();
   const bool progress = flags & ShowProgress;
   ProgressFn onRead;
@@ -98,49 +113,47 @@ strs ReadProblemLines(const str& path, int flags) {
     onRead = [](uint64_t done, uint64_t total, void*) {
       ReportLoading(total == 0 ? 30 : static_cast<int>(done * 30 / total));
     };
-  strs lines;
-  if (ReadLines(lines, path, onRead) != 0) return strs();
-
-  bool anyInclude = false;
-  for (const str& line : lines)
-    if (IsIncludeLine(line)) {
-      anyInclude = true;
-      break;
-    }
-  if (!anyInclude) return lines;
+  std::string data;
+  if (ReadText(data, path, onRead) != 0) return;
+  std::vector<std::string_view> lines;
+  SplitLineViews(lines, out.Keep(std::move(data)));
+  if (std::none_of(lines.begin(), lines.end(), IsIncludeLine)) {
+    out.SetLines(std::move(lines));
+    return;
+  }
 
   const str folder = DirName(path);
-  strs result;
-  result.Reserve(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!IsIncludeLine(lines[i])) {
-      result.Add(std::move(lines[i]));
+  std::vector<std::string_view> included;
+  for (std::string_view line : lines) {
+    if (!IsIncludeLine(line)) {
+      out.Add(line);
       continue;
     }
     strs fields;
-    Split(fields, std::string_view(lines[i]).substr(2), "\t", true);
+    Split(fields, line.substr(2), "\t", true);
     if (fields.empty()) continue;
     const str includePath = JoinPath(folder, fields[0]);
-    strs included;
-    if (ReadLines(included, includePath, onRead) != 0) {
+    if (ReadText(data, includePath, onRead) != 0) {
       Notes().Add("include not found: " + fields[0]);
       continue;
     }
+    included.clear();
+    SplitLineViews(included, out.Keep(std::move(data)));
     if (fields.size() < 2) {
-      for (size_t j = 0; j < included.size(); ++j) result.Add(std::move(included[j]));
+      for (std::string_view l : included) out.Add(l);
       continue;
     }
     CPattern filter, exclusion;
     const str filterText = EscapePattern(fields[1]);
     if (int rc = filter.Compile(filterText); rc != 0) {
       ShowPatternError(fields[1], filterText, rc);
-      return result;
+      return;
     }
     if (fields.size() >= 3) {
       const str exclusionText = EscapePattern(fields[2]);
       if (int rc = exclusion.Compile(exclusionText); rc != 0) {
         ShowPatternError(fields[2], exclusionText, rc);
-        return result;
+        return;
       }
     }
     const size_t n = included.size();
@@ -148,10 +161,18 @@ strs ReadProblemLines(const str& path, int flags) {
       if (progress && j % 256 == 0) ReportLoading(static_cast<int>(30 + 50 * j / n));
       const str folded = ToHiragana(included[j]);
       if (filter.Matches(folded) && !(exclusion.IsCompiled() && exclusion.Matches(folded)))
-        result.Add(std::move(included[j]));
+        out.Add(included[j]);
     }
   }
-  return result;
+}
+
+strs ReadProblemLines(const str& path, int flags) {
+  CProblemLines read;
+  ReadProblemLines(path, flags, read);
+  strs lines;
+  lines.Reserve(read.Lines().size());
+  for (std::string_view line : read.Lines()) lines.Add(str(line));
+  return lines;
 }
 
 }  // namespace uchiko

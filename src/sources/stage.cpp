@@ -65,6 +65,13 @@ const char* StageClassName(TStageClass kind) {
   return "?";
 }
 
+bool CStageBase::LoadViews(std::span<const std::string_view> lines, int flags) {
+  strs copy;
+  copy.Reserve(lines.size());
+  for (std::string_view line : lines) copy.Add(str(line));
+  return Load(copy, flags);
+}
+
 void ShowLoadInfo(const TLoadInfo& info, int flags) {
   if ((flags & ShowInfo) && !info.description.empty())
     ShowMessage(info.description, info.title, MsgIcon::None, MsgButtons::Ok);
@@ -115,7 +122,9 @@ bool CStage::Open(const str& path, int flags) {
     next = MakeStage(kind);
     if (next) loaded = next->Load(strs{full}, flags);
   } else {
-    strs lines = ReadProblemLines(full, flags);
+    CProblemLines read;
+    ReadProblemLines(full, flags, read);
+    const std::vector<std::string_view>& lines = read.Lines();
     if (lines.empty()) {
       // The display must not stay below 100, or the window would wait for ever.
       if (progress) ReportLoading(100);
@@ -123,7 +132,7 @@ bool CStage::Open(const str& path, int flags) {
     }
     kind = ChooseStageClass(lines[0]);
     next = MakeStage(kind);
-    if (next) loaded = next->Load(lines, flags);
+    if (next) loaded = next->LoadViews(lines, flags);
     if (progress) ReportLoading(100);
   }
   if (next && (loaded || next->IsEmpty())) {
@@ -140,10 +149,10 @@ bool CStage::Open(const str& path, int flags) {
 
 bool CStage::SupportsWeak() const { return source_->SupportsWeak(); }
 
-bool CStage::SaveWeak(const str& path) {
+bool CStage::SaveWeak(const str& path, std::string* error) {
   const str target = AbsoluteStagePath(path.empty() ? fileName_ : path);
   modified_ = false;
-  return source_->SaveWeak(target);
+  return source_->SaveWeak(target, error);
 }
 
 bool CStage::Generate(strs& out, unsigned length) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "support/text.h"
 
@@ -42,10 +45,13 @@ public:
   virtual ~CStageBase() = default;
   // Builds the source from the lines of its file (line 0 is the file's first line).
   virtual bool Load(const strs& lines, int flags) = 0;
+  // The same from views of the lines. By default a copy of them goes to Load; a source that
+  // reads lines of 100,000-word files overrides it to skip that copy.
+  virtual bool LoadViews(std::span<const std::string_view> lines, int flags);
   // True for sources that keep a clear count per word.
   virtual bool SupportsWeak() const { return false; }
-  // Writes the words as a weak-word list file.
-  virtual bool SaveWeak(const str& path) { return false; }
+  // Writes the words as a weak-word list file. error, when given, may receive why it failed.
+  virtual bool SaveWeak(const str& path, std::string* error = nullptr) { return false; }
   // Appends pieces until their CharCounts add up to at least length. False when the source
   // cannot produce text.
   virtual bool Generate(strs& out, unsigned length) = 0;
@@ -96,9 +102,32 @@ strs& GrammarErrors();
 // two-byte character as the escapes "\xHH\xHH".
 str EscapePattern(std::string_view pattern);
 
+// Lines as views into the text of the files they came from, which the object keeps: the views
+// stay valid as long as it lives. Not copyable, since copies of the views would not follow.
+class CProblemLines {
+public:
+  CProblemLines() = default;
+  CProblemLines(const CProblemLines&) = delete;
+  CProblemLines& operator=(const CProblemLines&) = delete;
+
+  const std::vector<std::string_view>& Lines() const { return lines_; }
+  // Keeps the text (never moved again) and returns a view of it.
+  std::string_view Keep(std::string text);
+  void Add(std::string_view line) { lines_.push_back(line); }
+  // Replaces the lines.
+  void SetLines(std::vector<std::string_view> lines) { lines_ = std::move(lines); }
+  void Clear();
+
+private:
+  std::deque<std::string> texts_;
+  std::vector<std::string_view> lines_;
+};
+
 // Reads a problem file's lines with its include lines resolved (and filtered). A pattern that
 // does not compile shows its message and ends the reading with the lines collected so far.
 strs ReadProblemLines(const str& path, int flags);
+// The same lines without a string each: out is cleared and filled.
+void ReadProblemLines(const str& path, int flags, CProblemLines& out);
 // What the last ReadProblemLines skipped without a message (included files that could not be
 // read), one note per line, for tools that explain a file.
 const strs& LoadNotes();
@@ -121,8 +150,8 @@ public:
   bool IsModified() const { return modified_; }
 
   bool SupportsWeak() const;
-  // "" writes to the open file.
-  bool SaveWeak(const str& path);
+  // "" writes to the open file. error, when given, may receive why it failed.
+  bool SaveWeak(const str& path, std::string* error = nullptr);
   // Seeds the generator before the first generation of the process.
   bool Generate(strs& out, unsigned length);
   void UpdateWeak(const str& word, int delta);

@@ -1,7 +1,10 @@
 #include "sources/word_stage.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 #include "platform/file_system.h"
@@ -14,10 +17,25 @@ namespace {
 constexpr std::string_view kUVoiced = "\x82\xA4\x81\x4A";  // う゛
 constexpr std::string_view kVu = "\x83\x94";               // ヴ
 
-// "う゛" as "ヴ", only where the う starts a character (its bytes can also end one).
-str ReplaceVu(std::string_view s) {
-  if (s.find(kUVoiced) == std::string_view::npos) return str(s);
-  str out;
+// Words UpdateWeak keeps aside before they join the list in one pass.
+constexpr size_t kMaxAddedWords = 1024;
+
+// s.find(kUVoiced) != npos. Byte by byte: in kana words every other byte is 0x82, and a
+// search led by that byte stops at each of them.
+bool HasUVoiced(std::string_view s) {
+  for (size_t i = kUVoiced.size() - 1; i < s.size(); ++i)
+    if (s[i] == kUVoiced[3] && s.compare(i - 3, 4, kUVoiced) == 0) return true;
+  return false;
+}
+
+// out = s with "う゛" as "ヴ", only where the う starts a character (its bytes can also end
+// one).
+void AssignReplacingVu(str& out, std::string_view s) {
+  if (!HasUVoiced(s)) {
+    out.assign(s);
+    return;
+  }
+  out.clear();
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     if (s.compare(i, kUVoiced.size(), kUVoiced) == 0) {
@@ -29,16 +47,35 @@ str ReplaceVu(std::string_view s) {
     out.append(s, i, next - i);
     i = next;
   }
-  return out;
 }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of each byte as a hexadecimal digit, or -1.
+constexpr auto kHexDigits = [] {
+  std::array<int8_t, 256> digits{};
+  for (int8_t& d : digits) d = -1;
+  for (int c = 0; c < 10; ++c) digits['0' + c] = static_cast<int8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    digits['a' + c] = static_cast<int8_t>(10 + c);
+    digits['A' + c] = static_cast<int8_t>(10 + c);
+  }
+  return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// The field when it is exactly eight hexadecimal digits, as every saved list writes it
+// (ReadHex32 reads the same value); -1 otherwise.
+int64_t EightHexDigits(std::string_view f) {
+  if (f.size() != 8) return -1;
+  uint32_t value = 0;
+  for (char c : f) {
+    const int d = HexDigit(c);
+    if (d < 0) return -1;
+    value = value << 4 | static_cast<uint32_t>(d);
+  }
+  return value;
 }
 
 // strtoul(field, 16) as a 32-bit conversion: blanks, a sign, "0x", digits; too large reads as
@@ -65,6 +102,38 @@ uint32_t ReadHex32(std::string_view f) {
   return negative ? 0u - v : v;
 }
 
+// The first eight bytes of a text as a number that orders like them, zero padded.
+uint64_t Prefix(const str& t) {
+  uint64_t prefix = 0;
+  if (t.size() >= 8) {
+    std::memcpy(&prefix, t.data(), 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix;
+  }
+  for (size_t i = 0; i < t.size(); ++i) prefix = (prefix << 8) | static_cast<unsigned char>(t[i]);
+  return t.empty() ? 0 : prefix << (8 * (8 - t.size()));
+}
+
+// a.text < b.text for texts whose prefixes are equal: zero padding makes texts of up to
+// eight bytes differ only in length there.
+bool TailLess(const str& a, const str& b) {
+  if (a.size() <= 8 || b.size() <= 8) return a.size() < b.size();
+  return std::string_view(a).substr(8) < std::string_view(b).substr(8);
+}
+
+// std::is_sorted(words), comparing prefixes first: a list read from its file is nearly
+// always in order, and this check runs on every load.
+bool InOrder(const std::vector<CWord>& words) {
+  if (words.empty()) return true;
+  uint64_t before = Prefix(words[0].text);
+  for (size_t i = 1; i < words.size(); ++i) {
+    const uint64_t here = Prefix(words[i].text);
+    if (here < before || (here == before && TailLess(words[i].text, words[i - 1].text)))
+      return false;
+    before = here;
+  }
+  return true;
+}
+
 // Sorting a million words by moving strings around costs more than reading them, so the
 // words are ordered by their first eight bytes with a radix sort of (prefix, index) pairs,
 // and only runs of equal prefixes look at the rest of the text.
@@ -76,15 +145,7 @@ void SortWords(std::vector<CWord>& words) {
   const size_t n = words.size();
   if (n < 2) return;
   std::vector<Key> keys(n), spare(n);
-  for (size_t i = 0; i < n; ++i) {
-    const str& t = words[i].text;
-    // Zero padding: equal padded prefixes of texts up to 8 bytes differ only in length.
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, t.data(), std::min<size_t>(8, t.size()));
-    uint64_t prefix = 0;
-    for (unsigned char b : bytes) prefix = (prefix << 8) | b;
-    keys[i] = {prefix, static_cast<uint32_t>(i)};
-  }
+  for (size_t i = 0; i < n; ++i) keys[i] = {Prefix(words[i].text), static_cast<uint32_t>(i)};
   // Least significant digit first, 11 bits a pass: 2048 buckets keep the scatter within the
   // caches in six passes. A pass whose digit is the same everywhere is skipped.
   constexpr int kBits = 11;
@@ -104,10 +165,7 @@ void SortWords(std::vector<CWord>& words) {
     keys.swap(spare);
   }
   const auto tailLess = [&words](const Key& a, const Key& b) {
-    const str& x = words[a.index].text;
-    const str& y = words[b.index].text;
-    if (x.size() <= 8 || y.size() <= 8) return x.size() < y.size();
-    return std::string_view(x).substr(8) < std::string_view(y).substr(8);
+    return TailLess(words[a.index].text, words[b.index].text);
   };
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
@@ -124,6 +182,23 @@ void SortWords(std::vector<CWord>& words) {
     sorted.push_back(std::move(words[keys[i].index]));
   }
   words = std::move(sorted);
+}
+
+// The words of the lines in order, with the loading progress from 80 to 100.
+template <typename Lines>
+std::vector<CWord> ParseWords(const Lines& lines, int flags, TLoadInfo& info) {
+  std::vector<CWord> words;
+  words.reserve(lines.size());
+  const bool progress = flags & ShowProgress;
+  const size_t n = lines.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (progress && i % 256 == 0) ReportLoading(static_cast<int>(80 + 20 * i / n));
+    // Parsed in place; a line that is no word gives its slot back.
+    if (ParseWordLine(lines[i], words.emplace_back(), &info) != kWordLine) words.pop_back();
+  }
+  if (progress) ReportLoading(100);
+  if (!InOrder(words)) SortWords(words);
+  return words;
 }
 
 }  // namespace
@@ -145,8 +220,13 @@ int ParseWordLine(std::string_view line, CWord& word, TLoadInfo* info) {
   }
   // A tab byte is never the second byte of a character, so plain byte search splits safely.
   size_t tab = line.find('\t');
-  word.text = ReplaceVu(line.substr(0, tab));
+  AssignReplacingVu(word.text, line.substr(0, tab));
   word.clearCount = 0;
+  if (tab == std::string_view::npos) return kWordLine;
+  if (const int64_t value = EightHexDigits(line.substr(tab + 1)); value >= 0) {
+    if ((value >> 24) == 0x80) word.clearCount = static_cast<int32_t>(value & 0xFFFFFF);
+    return kWordLine;
+  }
   while (tab != std::string_view::npos) {
     size_t start = line.find_first_not_of('\t', tab);
     if (start == std::string_view::npos) break;
@@ -165,33 +245,53 @@ void ShuffleIndices(std::vector<uint32_t>& list) {
 
 bool CWordStage::Load(const strs& lines, int flags) {
   TLoadInfo info;
-  std::vector<CWord> words;
-  words.reserve(lines.size());
-  const bool progress = flags & ShowProgress;
-  const size_t n = lines.size();
-  CWord word;
-  for (size_t i = 0; i < n; ++i) {
-    if (progress && i % 256 == 0) ReportLoading(static_cast<int>(80 + 20 * i / n));
-    if (ParseWordLine(lines[i], word, &info) == kWordLine) words.push_back(std::move(word));
-  }
-  if (progress) ReportLoading(100);
-  if (!std::is_sorted(words.begin(), words.end())) SortWords(words);
+  std::vector<CWord> words = ParseWords(lines, flags, info);
+  return TakeLoaded(words, info, flags);
+}
+
+bool CWordStage::LoadViews(std::span<const std::string_view> lines, int flags) {
+  TLoadInfo info;
+  std::vector<CWord> words = ParseWords(lines, flags, info);
+  return TakeLoaded(words, info, flags);
+}
+
+bool CWordStage::TakeLoaded(std::vector<CWord>& words, const TLoadInfo& info, int flags) {
   if (words.empty()) return false;
   words_ = std::move(words);
+  added_.clear();
   ShowLoadInfo(info, flags);
   return true;
 }
 
+void CWordStage::MergeAdded() const {
+  if (added_.empty()) return;
+  std::vector<CWord> merged;
+  merged.reserve(words_.size() + added_.size());
+  std::merge(std::make_move_iterator(words_.begin()), std::make_move_iterator(words_.end()),
+             std::make_move_iterator(added_.begin()), std::make_move_iterator(added_.end()),
+             std::back_inserter(merged));
+  words_ = std::move(merged);
+  added_.clear();
+}
+
+const std::vector<CWord>& CWordStage::Words() const {
+  MergeAdded();
+  return words_;
+}
+
 str CWordStage::WordText(int index) const {
+  MergeAdded();
   return index >= 0 && static_cast<size_t>(index) < words_.size() ? words_[index].text : str();
 }
 
 bool CWordStage::OnlyEmptyWords() const {
+  MergeAdded();
   // The empty text sorts first, so the last word is empty only when all are.
   return !words_.empty() && words_.back().text.empty();
 }
 
 bool CWordStage::Generate(strs& out, unsigned length) {
+  MergeAdded();
   if (words_.empty()) return false;
   if (length == 0) return true;
   // Only UpdateWeak("") can put an empty word in; a list of nothing else never gets longer.
@@ -233,17 +333,28 @@ bool CWordStage::Generate(strs& out, unsigned length) {
 }
 
 void CWordStage::UpdateWeak(const str& word, int delta) {
-  auto it = std::lower_bound(words_.begin(), words_.end(), word,
-                             [](const CWord& w, const str& text) { return w.text < text; });
+  const auto before = [](const CWord& w, const str& text) { return w.text < text; };
+  const auto change = [delta](CWord& w) {
+    const int64_t count = static_cast<int64_t>(w.clearCount) + delta;
+    w.clearCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMaxClearCount));
+  };
+  auto it = std::lower_bound(words_.begin(), words_.end(), word, before);
   if (it != words_.end() && it->text == word) {
-    int64_t count = static_cast<int64_t>(it->clearCount) + delta;
-    it->clearCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMaxClearCount));
-  } else {
-    words_.insert(it, CWord(word, 0));
+    change(*it);
+    return;
   }
+  auto at = std::lower_bound(added_.begin(), added_.end(), word, before);
+  if (at != added_.end() && at->text == word) {
+    change(*at);
+    return;
+  }
+  added_.insert(at, CWord(word, 0));
+  // Keeps each insertion short however many new words come before the next reader.
+  if (added_.size() >= kMaxAddedWords) MergeAdded();
 }
 
 strs CWordStage::TakeOvercome() {
+  MergeAdded();
   const int threshold = OvercomeThreshold();
   strs overcome;
   std::vector<CWord> kept;
@@ -259,18 +370,39 @@ strs CWordStage::TakeOvercome() {
 }
 
 str CWordStage::WeakListText() {
-  if (!std::is_sorted(words_.begin(), words_.end())) SortWords(words_);
-  str text = "\t<TYPE WEAK>\r\n";
-  for (const CWord& w : words_) {
-    text += w.text;
-    text += Format("\t%08x\r\n", 0x80000000u + static_cast<uint32_t>(w.clearCount));
+  constexpr std::string_view kHeader = "\t<TYPE WEAK>\r\n";
+  // Each line is the text, a tab, eight hexadecimal digits and CR LF.
+  constexpr size_t kFieldBytes = 11;
+  size_t bytes = kHeader.size();
+  for (const CWord& w : words_) bytes += w.text.size() + kFieldBytes;
+  for (const CWord& w : added_) bytes += w.text.size() + kFieldBytes;
+  str text(bytes, '\0');
+  char* out = text.data();
+  out = std::copy(kHeader.begin(), kHeader.end(), out);
+  // The added words are written in their places without merging them in: the list is
+  // usually thrown away right after the save.
+  const size_t n = words_.size(), m = added_.size();
+  for (size_t i = 0, j = 0; i < n || j < m;) {
+    const bool takeAdded = j < m && (i == n || added_[j] < words_[i]);
+    const CWord& w = takeAdded ? added_[j++] : words_[i++];
+    out = std::copy(w.text.begin(), w.text.end(), out);
+    // "%08x" of 0x80000000 + clear count: printf per line would cost more than the file.
+    uint32_t v = 0x80000000u + static_cast<uint32_t>(w.clearCount);
+    out[0] = '\t';
+    for (size_t d = 8; d >= 1; --d, v >>= 4) out[d] = "0123456789abcdef"[v & 15];
+    out[9] = '\r';
+    out[10] = '\n';
+    out += kFieldBytes;
   }
   return text;
 }
 
-bool CWordStage::SaveWeak(const str& path) { return WriteFileAtomic(path, WeakListText()); }
+bool CWordStage::SaveWeak(const str& path, std::string* error) {
+  return WriteFileAtomic(path, WeakListText(), error);
+}
 
 bool CWeakStage::Generate(strs& out, unsigned length) {
+  MergeAdded();
   if (words_.empty()) return false;
   if (length == 0) return true;
   if (OnlyEmptyWords()) return false;

@@ -259,6 +259,109 @@ TEST(CWordStage, UpdateWeakClampsOrInserts) {
   }
 }
 
+TEST(CWordStage, UpdateWeakGivesWhatInsertingEachNewWordInPlaceGives) {
+  // New words wait beside the list until something reads it; whatever comes between, the
+  // list must be the one that inserting each new word in its place at once gives.
+  struct Case {
+    const char* name;
+    uint32_t seed;
+    int listWords;
+    int updates;
+    int letters;    // alphabet size: few letters give many repeats
+    int readEvery;  // 0: no reads until the end
+  };
+  const Case cases[] = {
+      {"a few new words", 1, 300, 40, 26, 0},
+      {"more new words than wait aside", 2, 100, 3000, 26, 0},
+      {"repeats of new words", 3, 20, 500, 3, 0},
+      {"reads between the updates", 4, 200, 800, 6, 7},
+      {"a read after every update", 5, 50, 300, 4, 1},
+      {"an empty list", 6, 0, 200, 5, 13},
+  };
+  const int deltas[] = {-1, 1, 2, 0, -70000, 70000};
+  for (const Case& c : cases) {
+    std::mt19937 rng(c.seed);
+    const auto randomWord = [&] {
+      str w;
+      for (unsigned n = 1 + rng() % 4; n > 0; --n) w += static_cast<char>('a' + rng() % c.letters);
+      return w;
+    };
+    // The model: a sorted list, new words inserted in place with a clear count of 0.
+    std::vector<CWord> model;
+    const auto update = [&model](const str& word, int delta) {
+      auto it = std::lower_bound(model.begin(), model.end(), CWord(word));
+      if (it != model.end() && it->text == word)
+        it->clearCount = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{it->clearCount} + delta, 0, kMaxClearCount));
+      else
+        model.insert(it, CWord(word, 0));
+    };
+    // A list of distinct words in random order, with small clear counts.
+    std::set<str> distinct;
+    strs lines;
+    while (distinct.size() < static_cast<size_t>(c.listWords)) {
+      const str w = randomWord() + randomWord();
+      if (!distinct.insert(w).second) continue;
+      const int32_t clear = static_cast<int32_t>(rng() % 8);
+      lines.Add(w + Format("\t%08x", 0x80000000u + clear));
+      model.emplace_back(w, clear);
+    }
+    std::sort(model.begin(), model.end());
+    CWordStage stage;
+    if (!lines.empty()) {
+      ASSERT_TRUE(stage.Load(lines, 0)) << c.name;
+    }
+    for (int i = 0; i < c.updates; ++i) {
+      const str w = rng() % 3 == 0 && !model.empty() ? model[rng() % model.size()].text : randomWord();
+      const int delta = deltas[rng() % std::size(deltas)];
+      stage.UpdateWeak(w, delta);
+      update(w, delta);
+      if (c.readEvery != 0 && i % c.readEvery == 0) {
+        ASSERT_EQ(stage.Count(), static_cast<int>(model.size())) << c.name << " update " << i;
+        const int k = static_cast<int>(rng() % model.size());
+        ASSERT_EQ(stage.WordText(k), model[k].text) << c.name << " update " << i;
+      }
+    }
+    const auto& words = stage.Words();
+    ASSERT_EQ(words.size(), model.size()) << c.name;
+    for (size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(words[i].text, model[i].text) << c.name << " at " << i;
+      ASSERT_EQ(words[i].clearCount, model[i].clearCount) << c.name << " " << words[i].text;
+    }
+  }
+}
+
+TEST(CWordStage, TheWeakListTextHasTheNewWordsInPlace) {
+  // The text is written before the new words join the list.
+  struct Case {
+    std::vector<const char*> list;
+    std::vector<std::pair<const char*, int>> updates;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"b\t80000003", "d"}, {{"c", -1}, {"a", 1}, {"e", 2}, {"d", 4}},
+       "a\t80000000\r\nb\t80000003\r\nc\t80000000\r\nd\t80000004\r\ne\t80000000\r\n"},
+      {{"b"}, {{"a", 0}, {"a", 70000}}, "a\t8000ffff\r\nb\t80000000\r\n"},
+      {{"b\t80000001"}, {{"b", -1}}, "b\t80000000\r\n"},
+      {{}, {{"zz", 1}, {"z", 1}, {"", 1}}, "\t80000000\r\nz\t80000000\r\nzz\t80000000\r\n"},
+  };
+  for (const Case& c : cases) {
+    CWordStage stage;
+    strs lines;
+    for (const char* l : c.list) lines.Add(l);
+    if (!lines.empty()) {
+      ASSERT_TRUE(stage.Load(lines, 0)) << c.text;
+    }
+    for (const auto& [word, delta] : c.updates) stage.UpdateWeak(word, delta);
+    EXPECT_EQ(stage.WeakListText(), str("\t<TYPE WEAK>\r\n") + c.text) << c.text;
+    // Reading the list afterwards finds the same words.
+    str again = "\t<TYPE WEAK>\r\n";
+    for (const CWord& w : stage.Words())
+      again += w.text + Format("\t%08x\r\n", 0x80000000u + static_cast<uint32_t>(w.clearCount));
+    EXPECT_EQ(again, stage.WeakListText()) << c.text;
+  }
+}
+
 TEST(CWordStage, TakeOvercomeRemovesWordsAtTheThreshold) {
   SetOvercomeThreshold(5);
   CWordStage stage;
@@ -282,6 +385,10 @@ TEST(CWordStage, SaveWeakWritesTheWeakListFormat) {
   // Into a folder that does not exist.
   EXPECT_FALSE(stage.SaveWeak("missing\\weak.mon"));
   EXPECT_FALSE(FileExists("missing\\weak.mon"));
+  // And why, for the caller's note.
+  std::string error;
+  EXPECT_FALSE(stage.SaveWeak("missing\\weak.mon", &error));
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
 TEST(CWordStage, EmptyWordsAloneCannotFillARun) {

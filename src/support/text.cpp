@@ -1,6 +1,7 @@
 #include "support/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -286,26 +287,61 @@ int Compare(std::string_view a, std::string_view b, uint32_t flags) {
 
 // ---------------------------------------------------------------- lines
 
-void SplitLines(strs& list, std::string_view d) {
-  size_t start = 0;
-  size_t i = 0;
+namespace {
+
+bool IsBreakByte(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// The high bit of each of the eight bytes at p that is a CR, LF or zero byte, in memory
+// order from the lowest bit (little-endian only).
+uint64_t BreakBytes(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  // Exact for every byte: nothing carries from one byte into the next.
+  const auto zeroBytes = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return zeroBytes(v) | zeroBytes(v ^ (kOnes * '\r')) | zeroBytes(v ^ (kOnes * '\n'));
+}
+
+}  // namespace
+
+void SplitLineViews(std::vector<std::string_view>& list, std::string_view d) {
   const size_t n = d.size();
-  while (i < n) {
-    char c = d[i];
-    if (c != '\r' && c != '\n' && c != '\0') {
-      ++i;
-      continue;
-    }
-    list.Add(str(d.substr(start, i - start)));
-    if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+  // Room for lines of eight bytes and more: growing step by step would move (and touch
+  // fresh memory for) a list of 100,000 lines again and again; room never used costs nothing.
+  list.reserve(list.size() + n / 8 + 1);
+  size_t start = 0;
+  // Every break byte in order; those a break before took in (the LF of CR LF, a zero right
+  // after a break) lie before start.
+  const auto atBreak = [&](size_t i) {
+    if (i < start) return;
+    list.push_back(d.substr(start, i - start));
+    if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
     ++i;
     if (i < n && d[i] == '\0') ++i;  // a zero right after a break belongs to it
     start = i;
+  };
+  size_t i = 0;
+  // Eight bytes at a time: a byte-by-byte scan of a 100,000-line file takes longer than
+  // reading it.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8)
+      for (uint64_t hits = BreakBytes(d.data() + i); hits != 0; hits &= hits - 1)
+        atBreak(i + static_cast<size_t>(std::countr_zero(hits)) / 8);
   }
-  if (start < n) list.Add(str(d.substr(start)));
+  for (; i < n; ++i)
+    if (IsBreakByte(d[i])) atBreak(i);
+  if (start < n) list.push_back(d.substr(start));
 }
 
-int ReadLines(strs& list, std::string_view path, const ProgressFn& progress, void* user) {
+void SplitLines(strs& list, std::string_view d) {
+  std::vector<std::string_view> lines;
+  SplitLineViews(lines, d);
+  list.Reserve(list.size() + lines.size());
+  for (std::string_view line : lines) list.Add(str(line));
+}
+
+int ReadText(std::string& data, std::string_view path, const ProgressFn& progress, void* user) {
   if (!FileExists(path)) return -1;
   std::ifstream in(NativePath(path), std::ios::binary);
   if (!in) return -1;
@@ -313,20 +349,32 @@ int ReadLines(strs& list, std::string_view path, const ProgressFn& progress, voi
   std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   uint64_t total = size > 0 ? static_cast<uint64_t>(size) : 0;
-  list.Clear();
   if (progress) progress(0, total, user);
 
-  std::string data;
-  data.reserve(total);
+  // Blocks go straight into place; a file that grew meanwhile is read to its end.
+  std::string text(total, '\0');
   constexpr size_t kBlock = 1 << 16;
-  char buf[kBlock];
+  size_t used = 0;
   while (in) {
-    in.read(buf, kBlock);
+    if (used == text.size()) {
+      if (in.peek() == std::char_traits<char>::eof()) break;
+      text.resize(used + kBlock);
+    }
+    in.read(text.data() + used, static_cast<std::streamsize>(std::min(kBlock, text.size() - used)));
     std::streamsize got = in.gcount();
     if (got <= 0) break;
-    data.append(buf, static_cast<size_t>(got));
-    if (progress) progress(data.size(), total, user);
+    used += static_cast<size_t>(got);
+    if (progress) progress(used, total, user);
   }
+  text.resize(used);
+  data.swap(text);
+  return 0;
+}
+
+int ReadLines(strs& list, std::string_view path, const ProgressFn& progress, void* user) {
+  std::string data;
+  if (ReadText(data, path, progress, user) != 0) return -1;
+  list.Clear();
   SplitLines(list, data);
   return 0;
 }

@@ -135,7 +135,13 @@ using ProgressFn = std::function<void(uint64_t done, uint64_t total, void* user)
 // end a line). Returns 0, or -1 when the file cannot be opened (list is then untouched).
 int ReadLines(strs& list, std::string_view path, const ProgressFn& progress = nullptr,
               void* user = nullptr);
+// The bytes ReadLines splits, read the same way (same progress calls). Returns 0, or -1 when
+// the file cannot be opened (data is then untouched).
+int ReadText(std::string& data, std::string_view path, const ProgressFn& progress = nullptr,
+             void* user = nullptr);
 // The line splitting of ReadLines on bytes already in memory.
 void SplitLines(strs& list, std::string_view data);
+// The same lines as views into data (valid while data is), appended to list.
+void SplitLineViews(std::vector<std::string_view>& list, std::string_view data);
 
 }  // namespace uchiko

@@ -211,11 +211,30 @@ TEST(Text, SplitLines) {
       {std::string("a\0\0b", 4), {"a", "b"}},
       {"", {}},
       {"\n", {""}},
+      // Longer lines are searched eight bytes at a time: breaks at and around those steps.
+      {"abcdefgh\nijklmnop\n", {"abcdefgh", "ijklmnop"}},
+      {"abcdefg\rhijklmnopqrstuvw", {"abcdefg", "hijklmnopqrstuvw"}},
+      {"0123456789abcdef\r\nsecond line of text", {"0123456789abcdef", "second line of text"}},
+      {std::string("abcdefghijk\0lmnopqrstu", 22), {"abcdefghijk", "lmnopqrstu"}},
+      {std::string("abcdefghijklmno\0\0pq", 19), {"abcdefghijklmno", "pq"}},
+      // High bytes and bytes of 1 right after a break, which the eight-byte test must not
+      // take for breaks.
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x8d\x8a\x80\xff\n\x01\x01\x01\x01\x01\x01\x01\x01\x01",
+       {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x8d\x8a\x80\xff", "\x01\x01\x01\x01\x01\x01\x01\x01\x01"}},
+      {"\x0e\x0e\x0b\x0b\x0c\x0c\x09\x09\x0e\x0b\x0c\x09\x0e\x0b\x0c\x09\r",
+       {"\x0e\x0e\x0b\x0b\x0c\x0c\x09\x09\x0e\x0b\x0c\x09\x0e\x0b\x0c\x09"}},
   };
   for (const auto& c : cases) {
     strs l;
     SplitLines(l, c.in);
     EXPECT_EQ(Items(l), c.out) << testing::PrintToString(c.in);
+    // The views split the same way and append after what the list held.
+    std::vector<std::string_view> views{"before"};
+    SplitLineViews(views, c.in);
+    std::vector<str> viewed(views.begin(), views.end());
+    std::vector<str> expected{"before"};
+    expected.insert(expected.end(), c.out.begin(), c.out.end());
+    EXPECT_EQ(viewed, expected) << testing::PrintToString(c.in);
   }
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/text.h"
 
@@ -17,14 +19,41 @@ struct TStatis {
   friend bool operator==(const TStatis&, const TStatis&) = default;
 };
 
+// Sequences and their counts, ordered by the bytes of the sequences, no two equal; read like
+// a std::map. An array in order rather than a tree: a run's bookkeeping visits 100,000
+// entries two or three times, and a tree's nodes scattered over the heap miss the caches at
+// nearly every step.
+class CSequenceTable {
+public:
+  using value_type = std::pair<str, TStatis>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  // The entry of the sequence, or end().
+  const_iterator find(std::string_view sequence) const;
+  size_t count(std::string_view sequence) const { return find(sequence) != end(); }
+  // The counts of the sequence; std::out_of_range when it is missing (as std::map::at).
+  const TStatis& at(std::string_view sequence) const;
+  // As std::map::emplace: adds the entry in its place unless the sequence is already there.
+  std::pair<const_iterator, bool> emplace(str sequence, const TStatis& s);
+
+  friend bool operator==(const CSequenceTable&, const CSequenceTable&) = default;
+
+private:
+  friend class CStatis;
+  std::vector<value_type> items_;
+};
+
 // "問題\9_苦手\statisE.log" and "問題\9_苦手\statisJ.log" (program paths).
 str StatisEnglishPath();
 str StatisJapanesePath();
 
 class CStatis {
 public:
-  // Sequences are ordered by their bytes.
-  using TEntries = std::map<str, TStatis>;
+  using TEntries = CSequenceTable;
 
   // Longest sequence counted, in characters.
   static constexpr size_t kMaxSequence = 4;
@@ -35,6 +64,8 @@ public:
   // Counts every one- to four-character sequence of the word (katakana folded to hiragana,
   // a trailing half-width space left out) as seen at the next save.
   void AddWeak(std::string_view word);
+  // The same for each of the words (nothing for none), in one ordered pass over the entries.
+  void AddWeakWords(std::span<const std::string_view> words);
   void MarkChanged() { changed_ = true; }
   // Advances UP_COUNT, prunes stale sequences and replaces the file atomically. False when
   // the file cannot be written: the old file stays whole and a note goes to the debugger

@@ -84,6 +84,36 @@ TEST_F(StatisTest, AddWeakAddsToKnownSequencesAndMarksThemSeenAtTheNextSave) {
   EXPECT_EQ(RowsOf(s), (Rows{{"か", 10, 8}, {"かき", 9, 2}, {"かさ", 10, 1}, {"さ", 10, 1}}));
 }
 
+TEST_F(StatisTest, AddWeakWordsPutsNewSequencesAmongTheKnownOnes) {
+  // Words of one call, counted together: new sequences land before, between and after the
+  // loaded ones, repeats add up, and counts saturate.
+  const std::string loaded = "\t<STATIS>\n\tUP_COUNT=4\nb\t2\t3\nm\t4\t1\nx\t1\t4294967294\n";
+  struct Case {
+    std::vector<const char*> words;
+    Rows rows;
+    bool changed;
+  } cases[] = {
+      {{"ab", "xx", "mz"},
+       {{"a", 5, 1}, {"ab", 5, 1}, {"b", 5, 4}, {"m", 5, 2}, {"mz", 5, 1},
+        {"x", 5, 0xFFFFFFFFu}, {"xx", 5, 1}, {"z", 5, 1}},
+       true},
+      {{"カキ", "きか", "b"},
+       {{"b", 5, 4}, {"m", 4, 1}, {"x", 1, 0xFFFFFFFEu}, {"か", 5, 2}, {"かき", 5, 1},
+        {"き", 5, 2}, {"きか", 5, 1}},
+       true},
+      {{}, {{"b", 2, 3}, {"m", 4, 1}, {"x", 1, 0xFFFFFFFEu}}, false},  // nothing at all
+  };
+  for (const Case& c : cases) {
+    CStatis s = Loaded(loaded);
+    std::vector<std::string> texts;
+    for (const char* w : c.words) texts.push_back(SJ(w));
+    const std::vector<std::string_view> words(texts.begin(), texts.end());
+    s.AddWeakWords(words);
+    EXPECT_EQ(RowsOf(s), c.rows) << c.words.size();
+    EXPECT_EQ(s.Changed(), c.changed) << c.words.size();
+  }
+}
+
 TEST_F(StatisTest, LoadReadsWhatSaveWrites) {
   CStatis s;
   s.AddWeak(SJ("ねこ"));

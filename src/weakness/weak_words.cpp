@@ -30,8 +30,19 @@ bool IsEnglishByte(unsigned char c) {
 
 // A list that cannot be written keeps its old file, and the run is still reported.
 void SaveList(CStage& list) {
-  if (!list.SaveWeak(""))
-    DebugDebugger().Print("weak-word list not saved: %s\n", list.FileName().c_str());
+  std::string error;
+  if (list.SaveWeak("", &error)) return;
+  if (!error.empty()) error.insert(0, ": ");
+  DebugDebugger().Print("weak-word list not saved: %s%s\n", list.FileName().c_str(),
+                        error.c_str());
+}
+
+// The statistics take a run's weak words together, in one pass over their entries.
+void AddWeakWords(CStatis& statis, const TWeakRun& run, const std::vector<size_t>& weak) {
+  std::vector<std::string_view> words;
+  words.reserve(weak.size());
+  for (size_t i : weak) words.push_back(run.words[i]);
+  statis.AddWeakWords(words);
 }
 
 // Lists hold 100,000 words and more, so a list is read only when the run has a weak word
@@ -138,7 +149,6 @@ void UpdateWeakWords(const TWeakRun& run, TWeakContext& context) {
     CStatis& statis = isJapanese ? context.japanese : context.english;
     if (r < 0) {
       (isJapanese ? weakJapanese : weakEnglish).push_back(i);
-      statis.AddWeak(word);
       weakText += word;
       weakText += ' ';
     } else {
@@ -146,6 +156,8 @@ void UpdateWeakWords(const TWeakRun& run, TWeakContext& context) {
       statis.MarkChanged();
     }
   }
+  AddWeakWords(context.english, run, weakEnglish);
+  AddWeakWords(context.japanese, run, weakJapanese);
   if (!weakText.empty()) context.resultLines.Add(Utf8ToSjis("苦手: ") + weakText);
 
   CreateDirectories(WeakFolderPath());

@@ -328,6 +328,8 @@ TEST_F(Bookkeeping, AListThatCannotBeSavedIsReportedAndTheOtherIsSaved) {
   EXPECT_EQ(lines, (strs{SJ("苦手: apple かきく ")}));
   EXPECT_NE(debugger.find("weak-word list not saved"), std::string::npos) << debugger;
   EXPECT_NE(debugger.find(WeakListEnglishPath()), std::string::npos) << U8(debugger);
+  // With the reason.
+  EXPECT_NE(debugger.find("cannot replace"), std::string::npos) << U8(debugger);
   EXPECT_TRUE(DirectoryExists(WeakListEnglishPath()));
   EXPECT_EQ(Japanese(), ListFile({"かきく\t80000000"}));
   EXPECT_TRUE(Exists(StatisEnglishPath()));
