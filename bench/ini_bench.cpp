@@ -1,6 +1,7 @@
 // The record store keeps about 100,000 keys (8 MB) in one ini file and loads, looks up and
 // rewrites it whole after every run. CIniFile should cost at most twice what reading and
-// atomically rewriting the same bytes costs.
+// atomically rewriting the same bytes costs, whichever line ends the file was given: a file
+// edited elsewhere may end its lines in CR alone or in zero bytes.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -21,21 +22,36 @@ constexpr int kKeys = 100000;
 constexpr int kSections = 8;
 constexpr int kLookups = 1000;
 
-struct StoreFile {
+// The program folder the store files live in, removed at exit.
+struct BenchFolder {
   std::string dir;
-  str path = "best.ini";
-  std::string bytes;
-  std::vector<std::pair<str, str>> probes;  // (section, key) looked up each round
-
-  StoreFile() {
+  BenchFolder() {
     char tmpl[] = "/tmp/uchiko-bench-XXXXXX";
     const char* made = mkdtemp(tmpl);
     dir = made ? made : "/tmp";
     SetProgramFolder(dir);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void UseBenchFolder() { static BenchFolder folder; }
+
+struct StoreFile {
+  str path;
+  std::string bytes;
+  std::vector<std::pair<str, str>> probes;  // (section, key) looked up each round
+
+  // Every line ends in `eol`.
+  StoreFile(std::string_view eol, str name) : path(std::move(name)) {
+    UseBenchFolder();
 
     // Sections are problem files, keys a rule's 12 hex digits plus a slot or a date, values
-    // 62 hex characters: the shape of the record store. Written as CIniFile writes it, so
-    // both sides of the comparison write the same bytes.
+    // 62 hex characters: the shape of the record store. With CR LF ends the file is written
+    // as CIniFile writes it, so both sides of the comparison write the same bytes; with other
+    // ends CIniFile writes one byte a line more.
     uint32_t seed = 12345;
     auto next = [&seed] {
       seed = seed * 1103515245u + 12345u;
@@ -49,8 +65,8 @@ struct StoreFile {
     }
     bytes.reserve(9 << 20);
     for (int s = 0; s < kSections; ++s) {
-      if (s) bytes += "\r\n";
-      bytes += "[" + sections[s] + "]\r\n";
+      if (s) bytes += eol;
+      bytes.append("[").append(sections[s]).append("]").append(eol);
       for (int k = 0; k < kKeys / kSections; ++k) {
         char key[40], value[80];
         // Unique per key, with random high digits.
@@ -63,7 +79,7 @@ struct StoreFile {
                         k % 50);
         std::snprintf(value, sizeof(value), "%08X%08X%08X%08X%08X%08X%08X%06X", next(), next(),
                       next(), next(), next(), next(), next(), next() & 0xFFFFFF);
-        bytes.append(key).append("=").append(value).append("\r\n");
+        bytes.append(key).append("=").append(value).append(eol);
         if (k % (kKeys / kSections / (kLookups / kSections)) == 0 &&
             static_cast<int>(probes.size()) < kLookups)
           probes.emplace_back(sections[s], key);
@@ -75,25 +91,38 @@ struct StoreFile {
     for (size_t i = 1; i < probes.size(); i += 10) probes[i].second += "X";
     if (!WriteFileAtomic(path, bytes)) std::abort();
   }
-  ~StoreFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
 };
 
-StoreFile& Store() {
-  static StoreFile store;
-  return store;
+enum Eol { kCrLf, kCr, kNul };
+
+// Each made on first use, so a filtered run builds only the files it needs.
+StoreFile& Store(Eol eol = kCrLf) {
+  switch (eol) {
+    case kCr: {
+      static StoreFile cr("\r", "best-cr.ini");
+      return cr;
+    }
+    case kNul: {
+      static StoreFile nul(std::string_view("\0", 1), "best-nul.ini");
+      return nul;
+    }
+    default: {
+      static StoreFile crlf("\r\n", "best.ini");
+      return crlf;
+    }
+  }
 }
 
 using Clock = std::chrono::steady_clock;
 
 // (a) and (b) alternate within each iteration so both see the same cache and disk state.
-void BM_IniStoreVsRawFile(benchmark::State& state) {
-  StoreFile& f = Store();
+void BM_IniStoreVsRawFile(benchmark::State& state, Eol eol) {
+  StoreFile& f = Store(eol);
   double raw = 0, ini = 0;
   size_t found = 0;
   for (auto _ : state) {
+    // UpdateFile wrote CR LF; put the given line ends back, outside both timings.
+    if (!WriteFileAtomic(f.path, f.bytes)) state.SkipWithError("restore");
     auto t0 = Clock::now();
     {
       std::string data;
@@ -117,11 +146,22 @@ void BM_IniStoreVsRawFile(benchmark::State& state) {
   state.counters["ini/raw"] = ini / raw;
   state.counters["file_MB"] = static_cast<double>(f.bytes.size()) / (1 << 20);
 }
-BENCHMARK(BM_IniStoreVsRawFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_IniStoreVsRawFile, crlf, kCrLf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_IniStoreVsRawFile, cr, kCr)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_IniStoreVsRawFile, nul, kNul)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The parts of (b) without the disk.
-void BM_IniParse(benchmark::State& state) {
-  StoreFile& f = Store();
+void BM_IniParse(benchmark::State& state, Eol eol) {
+  StoreFile& f = Store(eol);
   for (auto _ : state) {
     CIniFile ini;
     ini.LoadFromBytes(f.bytes);
@@ -129,7 +169,9 @@ void BM_IniParse(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes.size()));
 }
-BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniParse, crlf, kCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniParse, cr, kCr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IniParse, nul, kNul)->Unit(benchmark::kMillisecond);
 
 void BM_IniLookups(benchmark::State& state) {
   StoreFile& f = Store();

@@ -1,5 +1,6 @@
 #include "support/ini_file.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,10 +107,38 @@ LineKind ClassifyLine(std::string_view line, std::string_view* a, std::string_vi
   return LineKind::kKey;
 }
 
+bool IsBreakByte(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
 bool HasLineBreak(std::string_view s) {
   for (char c : s)
-    if (c == '\r' || c == '\n' || c == '\0') return true;
+    if (IsBreakByte(c)) return true;
   return false;
+}
+
+// The high bit of each of the eight bytes at p that is a CR, LF or zero byte, in memory
+// order from the lowest bit (little-endian only).
+uint64_t BreakBytes(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  // Exact for every byte: nothing carries from one byte into the next.
+  const auto zeroBytes = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return zeroBytes(v) | zeroBytes(v ^ (kOnes * '\r')) | zeroBytes(v ^ (kOnes * '\n'));
+}
+
+// The first CR, LF or zero byte from p on, or end. One pass over the line: searching the
+// rest of the file for each kind of break byte is quadratic when that kind never comes
+// (a file of CR ends has no LF to find).
+const char* FindLineEnd(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8)
+      if (uint64_t hits = BreakBytes(p))
+        return p + std::countr_zero(hits) / 8;
+  }
+  for (; p < end; ++p)
+    if (IsBreakByte(*p)) return p;
+  return end;
 }
 
 // Whether the section header and the key line written for these would read back as they are.
@@ -299,12 +328,7 @@ void CIniFile::Parse() {
   uint32_t current = kNone;  // the preamble until the first header
   while (p < end) {
     // A line ends at LF, CR, CR LF or a zero byte.
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* e = lf ? lf : end;
-    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(e - p)))
-      e = static_cast<const char*>(cr);
-    if (const void* nul = std::memchr(p, '\0', static_cast<size_t>(e - p)))
-      e = static_cast<const char*>(nul);
+    const char* e = FindLineEnd(p, end);
     std::string_view line(p, static_cast<size_t>(e - p));
     p = (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ? e + 2 : e + 1;
 

@@ -97,6 +97,71 @@ TEST(IniFile, ReadsEveryKindOfLineEnd) {
     EXPECT_EQ(Loaded(bytes).ToBytes(), want) << testing::PrintToString(bytes);
 }
 
+// Every section's "key=value" lines, in order.
+std::vector<std::vector<str>> Contents(CIniFile& ini) {
+  std::vector<std::vector<str>> out;
+  for (const str& section : Sections(ini)) out.push_back(Lines(ini, section));
+  return out;
+}
+
+TEST(IniFile, EveryLineEndReadsLikeCrLf) {
+  // Values of every length from 0 to 23 put the line ends at every offset within eight
+  // bytes, after bytes one bit away from CR, LF or zero (0x0C, 0x8D...) and after lead
+  // bytes (0x8D, 0x8A); the "long" lines span several eight-byte words without a break.
+  const std::string pool("\x8D\x0C\x0E\x8A\x0B\x01\x80\xFF\x7F\x09=a\x83\x41 ]", 16);
+  auto build = [&pool](const std::vector<std::string>& ends, bool endLast) {
+    std::string text;
+    size_t line = 0;
+    auto end = [&] { return ends[line++ % ends.size()]; };
+    for (int s = 0; s < 3; ++s) {
+      if (s) text += end();  // the blank line the writer puts between sections
+      text += "[section" + std::to_string(s) + "]" + end();
+      for (size_t n = 0; n < 24; ++n) {
+        std::string value;
+        for (size_t i = 0; i < n; ++i) value += pool[(n + i) % pool.size()];
+        text += "k" + std::to_string(n) + "=" + value + end();
+      }
+      text += "long=" + std::string(40 + s, 'x') + end();
+    }
+    text += "last=1";
+    if (endLast) text += end();
+    return text;
+  };
+  const std::string crlf = build({"\r\n"}, true);
+  Loaded want(crlf);
+  ASSERT_EQ(want.ToBytes(), crlf);
+  ASSERT_EQ(Sections(want), (std::vector<str>{"section0", "section1", "section2"}));
+  ASSERT_EQ(Keys(want, "section1").size(), 25u);
+  EXPECT_EQ(want.ReadString("section1", "k0", "?"), "");
+  EXPECT_EQ(want.ReadString("section1", "k3", "?"), pool.substr(3, 3));
+  EXPECT_EQ(want.ReadString("section2", "long", "?"), std::string(42, 'x'));
+  EXPECT_EQ(want.ReadString("section2", "last", "?"), "1");
+
+  const std::string z(1, '\0');
+  struct Case {
+    const char* name;
+    std::vector<std::string> ends;  // line i ends with ends[i % size]
+    bool endLast;                   // whether the last line has a line end
+  };
+  const Case cases[] = {
+      {"CR LF", {"\r\n"}, true},
+      {"CR LF, last line open", {"\r\n"}, false},
+      {"LF", {"\n"}, true},
+      {"CR", {"\r"}, true},
+      {"CR, last line open", {"\r"}, false},
+      {"zero byte", {z}, true},
+      {"zero byte, last line open", {z}, false},
+      {"mixed", {"\r\n", "\r", "\n", z}, true},
+      {"mixed, other order", {"\r", z, "\r\n", "\n", "\r"}, false},
+  };
+  for (const Case& c : cases) {
+    Loaded ini(build(c.ends, c.endLast));
+    EXPECT_EQ(Sections(ini), Sections(want)) << c.name;
+    EXPECT_EQ(Contents(ini), Contents(want)) << c.name;
+    EXPECT_EQ(ini.ToBytes(), crlf) << c.name;
+  }
+}
+
 TEST(IniFile, KeysAreTrimmedAndValuesTakenVerbatimAfterTheFirstEquals) {
   struct Case {
     const char* line;
