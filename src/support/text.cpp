@@ -237,10 +237,16 @@ str VFormat(const char* format, va_list args) {
   int n = std::vsnprintf(buf, sizeof buf, format, copy);
   va_end(copy);
   if (n < 0) return str();
-  if (static_cast<size_t>(n) < sizeof buf) return str(buf, static_cast<size_t>(n));
-  str out(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(out.data(), out.size(), format, args);
-  out.resize(static_cast<size_t>(n));
+  str out;
+  if (static_cast<size_t>(n) < sizeof buf) {
+    out.assign(buf, static_cast<size_t>(n));
+  } else {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
+  }
+  // A "%c" of 0 writes a zero byte; the text ends there, as it would for a C string.
+  if (size_t zero = out.find('\0'); zero != str::npos) out.resize(zero);
   return out;
 }
 
@@ -303,9 +309,35 @@ uint64_t BreakBytes(const char* p) {
   return zeroBytes(v) | zeroBytes(v ^ (kOnes * '\r')) | zeroBytes(v ^ (kOnes * '\n'));
 }
 
+// Index after the line break that starts with the break byte at i: CR LF is one break, and
+// a zero right after a break belongs to it.
+size_t BreakEnd(std::string_view d, size_t i) {
+  if (d[i] == '\r' && i + 1 < d.size() && d[i + 1] == '\n') ++i;
+  ++i;
+  if (i < d.size() && d[i] == '\0') ++i;
+  return i;
+}
+
+constexpr char kEndOfFile = '\x1A';  // DOS end-of-file mark, Ctrl-Z
+
+// d without a final end-of-file mark: one that is the last byte, or that only one line break
+// follows, ends the text there. Any other Ctrl-Z is text.
+std::string_view WithoutEndOfFile(std::string_view d) {
+  const size_t n = d.size();
+  // A break is at most three bytes (CR LF and a zero).
+  for (size_t tail = 0; tail <= 3 && tail < n; ++tail) {
+    const size_t mark = n - 1 - tail;
+    if (d[mark] != kEndOfFile) continue;
+    if (tail == 0 || (IsBreakByte(d[mark + 1]) && BreakEnd(d, mark + 1) == n))
+      return d.substr(0, mark);
+  }
+  return d;
+}
+
 }  // namespace
 
 void SplitLineViews(std::vector<std::string_view>& list, std::string_view d) {
+  d = WithoutEndOfFile(d);
   const size_t n = d.size();
   // Room for lines of eight bytes and more: growing step by step would move (and touch
   // fresh memory for) a list of 100,000 lines again and again; room never used costs nothing.
@@ -316,10 +348,7 @@ void SplitLineViews(std::vector<std::string_view>& list, std::string_view d) {
   const auto atBreak = [&](size_t i) {
     if (i < start) return;
     list.push_back(d.substr(start, i - start));
-    if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
-    ++i;
-    if (i < n && d[i] == '\0') ++i;  // a zero right after a break belongs to it
-    start = i;
+    start = BreakEnd(d, i);
   };
   size_t i = 0;
   // Eight bytes at a time: a byte-by-byte scan of a 100,000-line file takes longer than

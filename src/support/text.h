@@ -117,7 +117,8 @@ uint32_t CharCodeAt(std::string_view s, size_t i);
 // code page 932 with leads 0x81-0x9F and 0xE0-0xEF; otherwise empty.
 str CodeToText(uint32_t code);
 
-// printf-style formatting of any length; a null or empty format gives "".
+// printf-style formatting of any length; a null or empty format gives "". The result ends
+// at the first zero byte written (a "%c" of 0), as a C string would.
 str Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 str VFormat(const char* format, va_list args);
 
@@ -132,14 +133,16 @@ int Compare(std::string_view a, std::string_view b, uint32_t flags);
 using ProgressFn = std::function<void(uint64_t done, uint64_t total, void* user)>;
 
 // Reads the text file at the program path `path` into lines (CR, LF, CR LF or a zero byte
-// end a line). Returns 0, or -1 when the file cannot be opened (list is then untouched).
+// end a line). A DOS end-of-file mark (Ctrl-Z, 0x1A) that is the last byte, or that only one
+// line break follows, ends the text there and is no line; any other Ctrl-Z is text.
+// Returns 0, or -1 when the file cannot be opened (list is then untouched).
 int ReadLines(strs& list, std::string_view path, const ProgressFn& progress = nullptr,
               void* user = nullptr);
-// The bytes ReadLines splits, read the same way (same progress calls). Returns 0, or -1 when
-// the file cannot be opened (data is then untouched).
+// The bytes ReadLines splits, read the same way (same progress calls), end-of-file mark
+// included. Returns 0, or -1 when the file cannot be opened (data is then untouched).
 int ReadText(std::string& data, std::string_view path, const ProgressFn& progress = nullptr,
              void* user = nullptr);
-// The line splitting of ReadLines on bytes already in memory.
+// The line splitting of ReadLines on bytes already in memory, final Ctrl-Z rule included.
 void SplitLines(strs& list, std::string_view data);
 // The same lines as views into data (valid while data is), appended to list.
 void SplitLineViews(std::vector<std::string_view>& list, std::string_view data);

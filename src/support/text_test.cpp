@@ -155,9 +155,45 @@ TEST(Text, CharCodes) {
 TEST(Text, FormatAnyLength) {
   EXPECT_EQ(Format("%08X%02X%02X", 42195u, 4u, 1u), "0000A4D30401");
   EXPECT_EQ(Format(nullptr), "");
+  // An empty format is what is tested here, not a slip.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
   EXPECT_EQ(Format(""), "");
+#pragma GCC diagnostic pop
   str big(5000, 'x');
   EXPECT_EQ(Format("<%s>", big.c_str()), "<" + big + ">");
+}
+
+str ViaVFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  str out = VFormat(format, args);
+  va_end(args);
+  return out;
+}
+
+TEST(Text, FormatEndsAtTheFirstZeroByte) {
+  const str big(300, 'x');  // past the first buffer: the second formatting pass
+  struct Case {
+    const char* what;
+    str got;
+    str want;
+  } cases[] = {
+      {"zero in the middle", Format("a%cb", 0), "a"},
+      {"zero at the end", Format("ab%c", 0), "ab"},
+      {"zero alone", Format("%c", 0), ""},
+      {"zero after a long text", Format("%s%c%s", big.c_str(), 0, "tail"), big},
+      {"VFormat, zero in the middle", ViaVFormat("a%cb", 0), "a"},
+      {"VFormat, zero after a long text", ViaVFormat("%s%cz", big.c_str(), 0), big},
+      {"empty %s", Format("%s", ""), ""},
+      {"empty %s inside", Format("[%s]", ""), "[]"},
+      // Normal output stays as it was.
+      {"characters", Format("%c%c", 'a', 'b'), "ab"},
+      {"numbers", Format("%d-%s-%02X", 7, "x", 10u), "7-x-0A"},
+      {"VFormat numbers", ViaVFormat("%u/%s", 3u, "y"), "3/y"},
+      {"long", Format("%s!", big.c_str()), big + "!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST(Text, Compare) {
@@ -235,6 +271,58 @@ TEST(Text, SplitLines) {
     std::vector<str> expected{"before"};
     expected.insert(expected.end(), c.out.begin(), c.out.end());
     EXPECT_EQ(viewed, expected) << testing::PrintToString(c.in);
+  }
+}
+
+TEST(Text, FinalEndOfFileMarkIsNoLine) {
+  // A Ctrl-Z that is the last byte, or that only one line break follows, ends the text;
+  // any other Ctrl-Z is text. ("\x1A" "b": a hex escape would swallow the b.)
+  struct Case {
+    std::string in;
+    std::vector<str> out;
+  } cases[] = {
+      {"abc\x1A", {"abc"}},
+      {"abc\r\n\x1A", {"abc"}},
+      {"abc\n\x1A", {"abc"}},
+      {"abc\x1A\r\n", {"abc"}},
+      {"abc\x1A\n", {"abc"}},
+      {"abc\x1A\r", {"abc"}},
+      {"abc\r\n\x1A\r\n", {"abc"}},
+      {std::string("abc\x1A\0", 5), {"abc"}},
+      {std::string("abc\r\n\x1A\r\n\0", 9), {"abc"}},
+      {"a\r\n\r\n\x1A", {"a", ""}},  // the empty line before the mark stays
+      {"\x1A", {}},
+      {"\x1A\r\n", {}},
+      {"abcdefghijklmnop\r\n\x1A", {"abcdefghijklmnop"}},  // eight-byte steps
+      // Not at the end: kept.
+      {"a\x1A" "b\r\n", {"a\x1A" "b"}},
+      {"\x1A" "b", {"\x1A" "b"}},
+      {"a\r\n\x1A\r\nb", {"a", "\x1A", "b"}},
+      {"a\x1A\n\n", {"a\x1A", ""}},            // two breaks follow
+      {"a\x1A\r\n\r\n", {"a\x1A", ""}},
+      {"a\x1A\x1A", {"a\x1A"}},               // only the last one goes
+      {"abc\r\n", {"abc"}},
+  };
+  test::TempProgramFolder folder;
+  for (const auto& c : cases) {
+    const std::string row = testing::PrintToString(c.in);
+    strs l;
+    SplitLines(l, c.in);
+    EXPECT_EQ(Items(l), c.out) << row;
+    std::vector<std::string_view> views{"before"};
+    SplitLineViews(views, c.in);
+    std::vector<str> viewed(views.begin(), views.end());
+    std::vector<str> expected{"before"};
+    expected.insert(expected.end(), c.out.begin(), c.out.end());
+    EXPECT_EQ(viewed, expected) << row;
+    folder.Put("eof.txt", c.in);
+    strs fromFile;
+    ASSERT_EQ(ReadLines(fromFile, "eof.txt"), 0) << row;
+    EXPECT_EQ(Items(fromFile), c.out) << row;
+    // The raw bytes keep the mark; only the line split drops it.
+    std::string raw;
+    ASSERT_EQ(ReadText(raw, "eof.txt"), 0) << row;
+    EXPECT_EQ(raw, c.in) << row;
   }
 }
 
