@@ -18,7 +18,7 @@ struct CKeyMethodRoma::TTables {
     std::bitset<256> rejectByte;   // another spelling continues this one with that byte
   };
   std::vector<TFollow> follow;     // by TRomval::order
-  std::bitset<256> doubledBlocked; // c such that some spelling begins with cc
+  std::bitset<256> doubledBlocked; // c that is no consonant letter, or cc begins a spelling
   size_t maxKanaChars = 1;
 };
 
@@ -31,6 +31,14 @@ constexpr std::string_view kVu = "\x83\x94";              // ヴ
 constexpr std::string_view kU = "\x82\xA4";               // う
 constexpr std::string_view kVoicedMark = "\x81\x4A";      // ゛
 constexpr std::string_view kFollowMark = "\x81\x66";      // ’
+
+// っ is typed by doubling a consonant letter, in either case as typed letters are folded. A
+// vowel, n, a digit or a punctuation key typed twice is just that key twice.
+bool Doubles(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  return c >= 'a' && c <= 'z' && std::string_view("aiueon").find(static_cast<char>(c)) ==
+                                     std::string_view::npos;
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
@@ -260,7 +268,7 @@ private:
     return false;
   }
 
-  // っ typed by doubling the first letter of what follows.
+  // っ typed by doubling the first letter of what follows, when it is a consonant.
   bool Doubled(size_t pos, size_t spent, TResult& res) {
     std::string_view rest = typed_.substr(spent);
     unsigned char c = static_cast<unsigned char>(rest[0]);
@@ -366,6 +374,7 @@ private:
   }
 
   bool DoubledBlocked(char c) const {
+    if (!Doubles(static_cast<unsigned char>(c))) return true;
     for (const auto& [kana, e] : t_.table)
       if (e.romaji.size() >= 2 && e.romaji[0] == c && e.romaji[1] == c) return true;
     return false;
@@ -389,6 +398,8 @@ const CKeyMethodRoma::Spellings& EmptySpellings() {
 
 void Derive(CKeyMethodRoma::TTables& t, uint32_t entries) {
   t.follow.assign(entries, {});
+  for (unsigned c = 0; c < 256; ++c)
+    if (!Doubles(static_cast<unsigned char>(c))) t.doubledBlocked.set(c);
   std::vector<const CKeyMethodRoma::TRomval*> all;
   all.reserve(entries);
   for (const auto& [kana, e] : t.table) {

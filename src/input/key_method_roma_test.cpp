@@ -6,6 +6,8 @@
 
 #include "helpers/test_util.h"
 #include "input/input_test_util.h"
+#include "input/roma.h"
+#include "input/typing_run.h"
 
 namespace uchiko {
 namespace {
@@ -127,6 +129,7 @@ TEST_F(RomajiMatcher, CandidatesCombineFollowedAndDoubledSpellings) {
       {"ん", {{1, "nn"}}},    // nothing follows
       {"っか", {{1, "ltu"}, {1, "xtu"}, {2, "kka"}}},
       {"っな", {{1, "ltu"}, {1, "xtu"}}},  // nn is a spelling of its own
+      {"っa", {{1, "ltu"}, {1, "xtu"}}},   // only consonant letters double
       {"しゃ", {{1, "si"}, {1, "shi"}, {2, "sya"}}},
       {"a", {{1, "a"}}},
       {"", {}},
@@ -204,6 +207,23 @@ TEST_F(RomajiMatcher, CorrectionModeCommitsCompleteSpellings) {
   EXPECT_TRUE(m.Committed().empty());
 }
 
+// A commit made of letters typed after a wrong commit comes back off whole, leaving the
+// wrong kana, which the next Backspace takes.
+TEST_F(RomajiMatcher, BackspaceTakesBackTheCommitOnTopOfAWrongOne) {
+  EXPECT_EQ(Type("na", "んか", true), -1);
+  EXPECT_EQ(U8(m.Committed()), "な");
+  EXPECT_EQ(Type("nka", "んか", true), -1);
+  EXPECT_EQ(U8(m.Committed()), "なんか");
+  EXPECT_EQ(m.CommitSizes(), (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(Type("\b", "んか", true), -1);
+  EXPECT_EQ(U8(m.Committed()), "な");
+  EXPECT_EQ(U8(m.Display()), "な");
+  EXPECT_EQ(m.CommitSizes(), (std::vector<unsigned>{1}));
+  EXPECT_EQ(Type("\b", "んか", true), 0);
+  EXPECT_TRUE(m.Display().empty());
+  EXPECT_EQ(Type("nka", "んか", true), 2);
+}
+
 TEST_F(RomajiMatcher, ResetAndClearForgetEverything) {
   Type("na", "か", true);
   Type("k", "か", true);
@@ -212,6 +232,50 @@ TEST_F(RomajiMatcher, ResetAndClearForgetEverything) {
   EXPECT_TRUE(m.Display().empty());
   EXPECT_TRUE(m.CommitSizes().empty());
   EXPECT_EQ(m.Judge(SJ("か"), true), 0);
+}
+
+// っ by a doubled key, as a run judges it: consonant letters double, anything else typed
+// twice is a miss at the っ.
+TEST(RomajiMatcherDoubled, OnlyConsonantLettersTypeSmallTsu) {
+  CRoma roma;
+  ASSERT_TRUE(roma.LoadLines(
+      Lines("a\tあ\ni\tい\nu\tう\ne\tえ\no\tお\n.\t。\n,\t、\n-\tー\n"
+            "nn\tん\nn’\tん\nna\tな\nxtu\tっ\n"
+            "ka\tか\nta\tた\nsa\tさ\nchi\tち\npa\tぱ\nya\tや\nwa\tわ\nha\tは\n"
+            "fa\tふぁ\nja\tじゃ\nga\tが\nza\tざ\nda\tだ\nba\tば\nma\tま\nra\tら\n"
+            "va\tヴぁ\nqa\tくぁ\nla\tぁ\nxa\tぁ\n"),
+      "t.rom"));
+  struct Case {
+    const char* expected;
+    const char* keys;
+    const char* done;  // what the run completed
+    unsigned misses;
+  } cases[] = {
+      {"あっあ", "aaa", "あ", 1},   {"っい", "ii", "", 1},     {"っう", "uu", "", 1},
+      {"っえ", "ee", "", 1},       {"っお", "oo", "", 1},     {"あっ。", "a..", "あ", 1},
+      {"っ、", ",,", "", 1},       {"っー", "--", "", 1},     {"っ1", "11", "", 1},
+      {"っa", "aa", "", 1},
+      {"っな", "nn", "", 1},       // nn is ん
+      {"っか", "kka", "っか", 0},  {"っか", "KKA", "っか", 0}, // letters are folded
+      {"った", "tta", "った", 0},  {"っさ", "ssa", "っさ", 0},  {"っち", "cchi", "っち", 0},
+      {"っぱ", "ppa", "っぱ", 0},  {"っや", "yya", "っや", 0},  {"っわ", "wwa", "っわ", 0},
+      {"っは", "hha", "っは", 0},  {"っふぁ", "ffa", "っふぁ", 0},
+      {"っじゃ", "jja", "っじゃ", 0}, {"っが", "gga", "っが", 0}, {"っざ", "zza", "っざ", 0},
+      {"っだ", "dda", "っだ", 0},  {"っば", "bba", "っば", 0},  {"っま", "mma", "っま", 0},
+      {"っら", "rra", "っら", 0},  {"っヴぁ", "vva", "っヴぁ", 0},
+      {"っくぁ", "qqa", "っくぁ", 0}, {"っぁ", "lla", "っぁ", 0}, {"っぁ", "xxa", "っぁ", 0},
+      {"っk", "kk", "っk", 0},
+  };
+  for (const Case& c : cases) {
+    CTypingRun run(roma, SJ(c.expected), false);
+    for (char k : std::string_view(c.keys)) {
+      TKeyState press = PressOf(k);
+      run.Key(press);
+      run.Key(test::ReleaseOf(static_cast<uint8_t>(press.code)));
+    }
+    EXPECT_EQ(U8(run.Done()), c.done) << c.expected << " / " << c.keys;
+    EXPECT_EQ(run.Misses(), c.misses) << c.expected << " / " << c.keys;
+  }
 }
 
 TEST(RomajiMatcherVu, ProblemTextsWithVuAreTypedWithTheSpellingsOfUVoicedMark) {

@@ -137,5 +137,39 @@ TEST_F(ShippedData, EveryJapaneseWordTypesWithTheRomajiTableWithoutMisses) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " words fail, first: " << failures[0];
 }
 
+// With the shipped table, っ is typed by a doubled consonant letter and by nothing else
+// typed twice.
+TEST_F(ShippedData, OnlyDoubledConsonantsTypeSmallTsuWithTheRomajiTable) {
+  CRoma roma;
+  ASSERT_TRUE(roma.LoadFile(SJ("ローマ字\\msime.rom")));
+  struct Case {
+    const char* expected;
+    const char* keys;
+    bool typed;  // the whole text without a miss
+  } cases[] = {
+      {"あっあ", "aaa", false}, {"いっい", "iii", false}, {"っう", "uu", false},
+      {"っえ", "ee", false},    {"っお", "oo", false},    {"あっ。", "a..", false},
+      {"っ、", ",,", false},    {"っー", "--", false},    {"っ1", "11", false},
+      {"っな", "nn", false},    // nn is ん
+      {"っか", "kka", true},    {"った", "tta", true},    {"っさ", "ssa", true},
+      {"っち", "cchi", true},   {"っぱ", "ppa", true},    {"っや", "yya", true},
+      {"っわ", "wwa", true},    {"っは", "hha", true},    {"っふぁ", "ffa", true},
+      {"っじゃ", "jja", true},  {"っが", "gga", true},    {"っざ", "zza", true},
+      {"っだ", "dda", true},    {"っば", "bba", true},    {"っま", "mma", true},
+      {"っら", "rra", true},    {"っヴぁ", "vva", true},  {"っくぁ", "qqa", true},
+      {"っぁ", "xxa", true},    {"っぁ", "lla", true},
+  };
+  for (const Case& c : cases) {
+    CTypingRun run(roma, SJ(c.expected), false);
+    for (char k : std::string_view(c.keys)) {
+      TKeyState press = test::PressOf(k);
+      run.Key(press);
+      run.Key(test::ReleaseOf(static_cast<uint8_t>(press.code)));
+    }
+    bool typed = run.Finished() && run.Misses() == 0;
+    EXPECT_EQ(typed, c.typed) << c.expected << " / " << c.keys << ": " << U8(run.Done());
+  }
+}
+
 }  // namespace
 }  // namespace uchiko
