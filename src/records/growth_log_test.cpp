@@ -204,6 +204,29 @@ TEST(GrowthLog, CsvExport) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(GrowthLog, CsvMissRateDividesByTheRecordsCount) {
+  struct Case {
+    int32_t misses;
+    uint32_t count;
+    uint32_t len;  // the rule's
+    const char* rate;
+  };
+  const Case cases[] = {
+      {4, 200, 400, "2.0"},  // the graph, by the rule's len, would say 1.0
+      {4, 800, 400, "0.5"},
+      {1, 3, 400, "33.3"},   // not limited to 20 as on the graph
+  };
+  for (const Case& c : cases) {
+    strs lines = CsvLines(SJ("問題\\e_English.mon"), TRule{c.len, 10, true},
+                          {Day(2005, 3, 1, 60000, c.misses, c.count)});
+    ASSERT_EQ(lines.size(), 3u);
+    strs fields;
+    Split(fields, lines[2], ",", false);
+    ASSERT_GE(fields.size(), 4u) << lines[2];
+    EXPECT_EQ(fields[3], c.rate) << c.misses << " misses in " << c.count;
+  }
+}
+
 TEST(GrowthLog, HistoryListIsRefilledOnEveryShow) {
   test::TempProgramFolder folder;
   SetLocalClock([] { return TLocalTime{2005, 3, 7, 12, 0, 0}; });

@@ -271,6 +271,24 @@ TEST_F(RecordStoreTest, RanksByTimeAndKeepsTheBestFifty) {
   EXPECT_EQ(Store(19999), kRanked | kTodaysBest | 0);
 }
 
+TEST_F(RecordStoreTest, AResultAsFastAsTodaysBestIsNotTodaysBest) {
+  EXPECT_EQ(Store(20000, 0, "first"), kRanked | kTodaysBest | 0);
+  EXPECT_EQ(Store(20000, 0, "second"), kRanked | 1);
+  std::vector<CRecord> history;
+  LoadHistory(history, source_, rule_);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].comment, "first");
+
+  // A full ranking of times no slower, then the next day's first result of the same time.
+  for (int i = 0; i < kRankingSlots - 2; ++i) Store(10000 + i);
+  SetClock({2005, 3, 8, 9, 0, 0});
+  EXPECT_EQ(Store(20000, 0, "day two"), kTodaysBest);
+  // Neither ranked nor today's best: nothing to store.
+  const std::string before = Bytes();
+  EXPECT_EQ(Store(20000, 0, "again"), 0u);
+  EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(RecordStoreTest, RulesAndSourcesHaveTheirOwnRankings) {
   const TRule withBs{50, 10, true};
   const str other = SJ("問題\\j_日本語.mon");

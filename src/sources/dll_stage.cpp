@@ -16,19 +16,27 @@ std::unique_ptr<CStageBase> MakeDllStage() { return std::make_unique<CDllStage>(
 bool CDllStage::Load(const strs& lines, int flags) {
   library_.Close();
   entry_ = nullptr;
+  failure_.clear();
   if (lines.empty() || !library_.Open(lines[0])) {
     DebugDebugger().Print("mox: %s\n", library_.LastError().c_str());
+    failure_ = Utf8ToSjis("moxファイルをライブラリとして読み込めません");
     return false;
   }
   entry_ = library_.Find<MoxMainFn>(MOX_ENTRY_NAME);
   if (entry_) return true;
   DebugDebugger().Print("mox: no %s in %s\n", MOX_ENTRY_NAME, lines[0].c_str());
+  failure_ = Utf8ToSjis("moxファイルに入口関数" MOX_ENTRY_NAME "がありません");
   library_.Close();
   return false;
 }
 
 bool CDllStage::Generate(strs& out, unsigned length) {
-  if (IsEmpty()) return false;
+  if (IsEmpty()) {
+    // A failed Load has already said why.
+    if (failure_.empty()) failure_ = Utf8ToSjis("moxファイルが読み込まれていません");
+    return false;
+  }
+  failure_.clear();
   // Twice the length in bytes: room for double-byte text. The plug-in takes a 32-bit size.
   const size_t first = std::min<size_t>(size_t(2) * length, INT32_MAX - kGuardBytes - 1);
   std::vector<char> buffer(first + kGuardBytes + 1);
@@ -57,7 +65,10 @@ bool CDllStage::Generate(strs& out, unsigned length) {
     ShowMessage(Utf8ToSjis("問題文の生成でバッファオーバーフローしています。\nこのmoxファイルは危険です。\n"),
                 Utf8ToSjis("警告"), MsgIcon::Warning, MsgButtons::Ok);
   }
-  return produced >= length;
+  if (produced >= length) return true;
+  failure_ =
+      Utf8ToSjis(Format(MOX_ENTRY_NAME "が文字を返しません（%u字のうち%zu字）", length, produced));
+  return false;
 }
 
 }  // namespace uchiko

@@ -22,10 +22,14 @@ public:
   // used up. False when the plug-in stopped yielding text before length characters.
   bool Generate(strs& out, unsigned length) override;
   bool IsEmpty() const override { return !library_.IsOpen() || !entry_; }
+  // Why the last Load or Generate failed, one short Shift_JIS line for the generation test;
+  // "" after a success. A failed Load's reason stays for the Generate calls that follow.
+  const str& FailureReason() const { return failure_; }
 
 private:
   CDynamicLibrary library_;
   MoxMainFn entry_ = nullptr;
+  str failure_;
 };
 
 }  // namespace uchiko

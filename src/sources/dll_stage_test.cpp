@@ -149,6 +149,37 @@ TEST(CDllStage, LibrariesThatCannotBeUsedLeaveTheSourceEmpty) {
   EXPECT_TRUE(stage.IsEmpty());
 }
 
+TEST(CDllStage, SaysWhyItFailed) {
+  CDllStage stage;
+  strs out;
+  EXPECT_FALSE(stage.Generate(out, 10));
+  EXPECT_EQ(U8(stage.FailureReason()), "moxファイルが読み込まれていません");
+
+  struct Case {
+    str path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {PluginPath("missing.mox"), "moxファイルをライブラリとして読み込めません"},
+      {PluginPath("no_entry.mox"), "moxファイルに入口関数MoxMainがありません"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(stage.Load(strs{c.path}, 0));
+    // The load's reason, not a later one, is what a generation reports.
+    EXPECT_FALSE(stage.Generate(out, 10));
+    EXPECT_EQ(U8(stage.FailureReason()), c.reason) << U8(c.path);
+  }
+
+  // A load that works forgets the last reason.
+  ASSERT_TRUE(stage.Load(strs{PluginPath("silent.mox")}, 0));
+  EXPECT_EQ(stage.FailureReason(), "");
+  EXPECT_FALSE(stage.Generate(out, 7));
+  EXPECT_EQ(U8(stage.FailureReason()), "MoxMainが文字を返しません（7字のうち0字）");
+  // So does a generation that works (length 0 asks for nothing).
+  EXPECT_TRUE(stage.Generate(out, 0));
+  EXPECT_EQ(stage.FailureReason(), "");
+}
+
 class DllStageOpen : public testing::Test {
 protected:
   void SetUp() override {

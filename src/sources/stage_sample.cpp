@@ -1,10 +1,20 @@
 #include "sources/stage_sample.h"
 
 #include "platform/file_system.h"
+#include "sources/dll_stage.h"
 #include "support/encoding.h"
 #include "support/message_box.h"
 
 namespace uchiko {
+namespace {
+
+// Only a plug-in can say more than the grammar errors: the others fail with nothing to add.
+str FailureReason(const CStage& stage) {
+  const auto* dll = dynamic_cast<const CDllStage*>(&stage.Source());
+  return dll ? dll->FailureReason() : str();
+}
+
+}  // namespace
 
 TSampleTexts GenerateSamples(CStage& stage, unsigned length, int count) {
   TSampleTexts result;
@@ -23,6 +33,7 @@ TSampleTexts GenerateSamples(CStage& stage, unsigned length, int count) {
     if (!ok) {
       result.failed = true;
       result.errors = GrammarErrors();
+      result.reason = FailureReason(stage);
       break;
     }
   }
@@ -50,9 +61,12 @@ str StageTest(CStage& stage, unsigned length) {
   TSampleTexts samples = GenerateSamples(stage, length, 100);
   if (samples.failed) {
     str message = Utf8ToSjis("エラー!!\n");
+    if (!samples.reason.empty()) message += samples.reason + "\n";
     for (const str& e : samples.errors) message += e + "\n";
     ShowMessage(message, caption);
   }
+  // The reason also ends the failed text (before its empty line), so the file says why it stops.
+  if (!samples.reason.empty()) samples.text.insert(samples.text.size() - 1, samples.reason + "\n");
   if (!WriteFileAtomic(path, ReplaceAll(samples.text, "\n", "\r\n"))) {
     ShowMessage(cannotCreate, caption);
     return str();

@@ -11,6 +11,7 @@ struct TSampleTexts {
   int texts = 0;       // blocks written
   bool failed = false; // a generation failed; its output is the last block
   strs errors;         // the grammar errors of the failed generation
+  str reason;          // why the failed generation failed, when the source can tell (a plug-in)
 };
 
 // Generates up to `count` texts of `length` characters; stops after the first that fails.
@@ -20,8 +21,9 @@ TSampleTexts GenerateSamples(CStage& stage, unsigned length, int count);
 str FreeSampleFileName();
 
 // The generation test: a hundred texts written (CR LF) to a free temporary name; a failed
-// generation shows "エラー!!" and its grammar errors. Returns the program path written, for
-// the window to open, or "" when the file could not be made (after saying so).
+// generation shows "エラー!!", the source's reason and its grammar errors, and the reason also
+// ends the failed text in the file. Returns the program path written, for the window to open,
+// or "" when the file could not be made (after saying so).
 str StageTest(CStage& stage, unsigned length);
 
 }  // namespace uchiko

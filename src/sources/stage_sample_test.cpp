@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "helpers/message_recorder.h"
 #include "platform/file_system.h"
+#include "sources/dll_stage.h"
 #include "sources/stage_test_support.h"
 
 namespace uchiko {
@@ -11,6 +15,7 @@ namespace {
 
 using test::SJ;
 using test::SjFile;
+using test::U8;
 
 // The blocks of a written file: the pieces of each text, in order.
 std::vector<strs> Blocks(const str& file, int& numberErrors) {
@@ -84,6 +89,42 @@ TEST(StageTest, GrammarErrorsAreShownAfterTheTextsWritten) {
   EXPECT_EQ(folder.Get(path), ".0\r\n<main> is empty!    \r\n\r\n");
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, SJ("エラー!!\n<main> is empty!\n"));
+}
+
+TEST(StageTest, AFailingPluginSaysWhy) {
+  struct Case {
+    const char* file;
+    bool plugin;      // a test plug-in, else a text file under the plug-in extension
+    int emptyPieces;  // what the plug-in yielded before it was given up
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"silent.mox", true, CDllStage::kMaxEmptyCalls, "MoxMainが文字を返しません（50字のうち0字）"},
+      {"no_entry.mox", true, 0, "moxファイルに入口関数MoxMainがありません"},
+      {"text.mox", false, 0, "moxファイルをライブラリとして読み込めません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempProgramFolder folder;
+    test::MessageRecorder messages;
+    if (c.plugin) {
+      std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/" + c.file,
+                                 std::filesystem::path(folder.native()) / c.file);
+    } else {
+      folder.Put(c.file, SjFile({"\t<TYPE GENERATE>", "x"}));
+    }
+    CStage stage;
+    ASSERT_TRUE(stage.Open(c.file, 0));
+    const str path = StageTest(stage, 50);
+    ASSERT_FALSE(path.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(U8(messages.shown[0].text), "エラー!!\n" + std::string(c.reason) + "\n");
+    // The reason also ends the failed text in the file.
+    std::string expected = ".0\r\n";
+    for (int i = 0; i < c.emptyPieces; ++i) expected += "\r\n";
+    expected += c.reason + std::string("\r\n\r\n");
+    EXPECT_EQ(U8(folder.Get(path)), expected);
+  }
 }
 
 TEST(StageTest, AFolderThatCannotBeWrittenIsReported) {

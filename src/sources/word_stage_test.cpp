@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -224,6 +225,56 @@ TEST(CWordStage, ShuffledPassesNeverRepeatAWordWithinAPass) {
   }
   // And the passes are shuffled differently.
   EXPECT_FALSE(std::equal(out.begin(), out.begin() + 40, out.begin() + 40));
+}
+
+TEST(CWordStage, EachPassShufflesThePreviousOrderByFisherYates) {
+  constexpr int kWords = 40;
+  strs lines;
+  for (int i = 0; i < kWords; ++i) lines.Add(Format("w%02d", i));  // sorted: word i is "w%02d"
+  for (uint32_t seed : {1u, 3u, 0x9E3779B9u}) {
+    test::SeedSources(seed);
+    CWordStage stage;
+    ASSERT_TRUE(stage.Load(lines, 0));
+    strs out;
+    ASSERT_TRUE(stage.Generate(out, 2 * kWords * 3));  // exactly two passes
+    // Drawn again from a generator of its own: swap i with a draw below i + 1, i = 1 .. k-1,
+    // and the second pass starts from the order the first one left.
+    CMtRand random;
+    random.Seed(seed);
+    std::vector<int> order(kWords);
+    std::iota(order.begin(), order.end(), 0);
+    strs expected;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 1; i < order.size(); ++i)
+        std::swap(order[i], order[random.Next() % static_cast<uint32_t>(i + 1)]);
+      for (int k : order) expected.Add(Format("w%02d", k));
+    }
+    EXPECT_EQ(out, expected) << "seed " << seed;
+  }
+}
+
+TEST(ShuffleIndices, DrawsOncePerIndexAfterTheFirst) {
+  struct Case {
+    size_t size;
+    int draws;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {7, 6}};
+  for (const Case& c : cases) {
+    test::SeedSources(5);
+    std::vector<uint32_t> list(c.size);
+    std::iota(list.begin(), list.end(), 0u);
+    ShuffleIndices(list);
+    CMtRand reference;
+    reference.Seed(5);
+    for (int i = 0; i < c.draws; ++i) reference.Next();
+    // The shared generator stands where the reference does.
+    EXPECT_EQ(GlobalRandom().Next(), reference.Next()) << "size " << c.size;
+    std::vector<uint32_t> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<uint32_t> all(c.size);
+    std::iota(all.begin(), all.end(), 0u);
+    EXPECT_EQ(sorted, all) << "size " << c.size;
+  }
 }
 
 TEST(CWordStage, LargeListsNeverDrawTheSameWordTwiceInARow) {
