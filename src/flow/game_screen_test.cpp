@@ -130,7 +130,9 @@ TEST_F(ScreenTest, TheProgressBarShowsTypedOfTarget) {
   for (const Case& c : cases) {
     DrawText(global, "abc", c.typed, c.target, marks);
     EXPECT_EQ(RunOf(y, kWhite), c.pixels * w / 8) << c.typed << "/" << c.target;
-    if (c.pixels < 160) EXPECT_EQ(At(global.bitmap.width() - 1, y), kGrey);
+    if (c.pixels < 160) {
+      EXPECT_EQ(At(global.bitmap.width() - 1, y), kGrey);
+    }
   }
 }
 
