@@ -55,7 +55,9 @@ int RunGen(Context& ctx) {
   }
   ctx.Out(samples.text);
   if (!samples.failed) return kExitOk;
-  if (samples.errors.empty()) ctx.ErrUtf8("uchiko-tool gen: the source produced no text\n");
+  if (!samples.reason.empty()) ctx.Err("error: " + samples.reason + "\n");
+  if (samples.errors.empty() && samples.reason.empty())
+    ctx.ErrUtf8("uchiko-tool gen: the source produced no text\n");
   for (const str& e : samples.errors) ctx.Err("error: " + e + "\n");
   return kExitGenerate;
 }

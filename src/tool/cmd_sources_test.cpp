@@ -195,3 +195,20 @@ TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
 
 }  // namespace
 }  // namespace uchiko::tool
+
+namespace uchiko {
+namespace {
+
+TEST(ToolGen, APluginThatYieldsNothingSaysWhy) {
+  test::TempProgramFolder folder;
+  std::filesystem::create_directories(NativePath(test::SJ("問題")));
+  std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/silent.mox",
+                             NativePath(test::SJ("問題\\silent.mox")));
+  test::ToolResult r = test::RunTool({"gen", "問題/silent.mox", "--count", "1"}, folder.native());
+  EXPECT_EQ(r.rc, tool::kExitGenerate);
+  EXPECT_NE(r.err.find("error: MoxMain"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("produced no text"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace uchiko
