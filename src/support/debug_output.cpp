@@ -1,5 +1,6 @@
 #include "support/debug_output.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/file_system.h"
@@ -70,8 +71,20 @@ void Cdprintf::Output(const str& text) {
   if (DebuggerSink()) {
     DebuggerSink()(text);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const std::string shown = ForTerminal(text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
   }
+}
+
+std::string Cdprintf::ForTerminal(const str& text) {
+  // Converted first: a Shift_JIS trail byte can be 0x5C, UTF-8 never has it inside a character.
+  std::string shown = SjisToUtf8(text);
+#ifndef _WIN32
+  // Notes are free text, but a "\" in them is nearly always a program path's separator, so the
+  // path is shown as this platform writes it.
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+#endif
+  return shown;
 }
 
 // ---------------------------------------------------------------- memo

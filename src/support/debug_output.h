@@ -65,7 +65,10 @@ public:
   using Sink = std::function<void(const str&)>;
   // Binds where debugger output goes (null: standard error). Returns the previous sink.
   static Sink SetSink(Sink sink);
+  // Hands text to the bound sink as it is, or to standard error as ForTerminal makes it.
   static void Output(const str& text);
+  // Program text (Shift_JIS) as a terminal shows it: UTF-8, and outside Windows "\" as "/".
+  static std::string ForTerminal(const str& text);
 
 protected:
   void Write(const str& text) override { Output(text); }

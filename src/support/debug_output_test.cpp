@@ -110,6 +110,38 @@ TEST(DebugOutput, MemoGetsCrLfAndWarnsOnceWithoutAMemo) {
   Cdprintf::SetSink(old);
 }
 
+TEST(DebugOutput, DebuggerTextReadsOnATerminal) {
+  struct Case {
+    const char* utf8;  // the note, made Shift_JIS before it is written
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"mox: no MoxMain in \\tmp\\問題\\入口なし.mox\n", "mox: no MoxMain in /tmp/問題/入口なし.mox\n"},
+      // Trail byte 0x5C (表, ソ) is part of the character, not a separator.
+      {"表\\ソ.txt", "表/ソ.txt"},
+      {"\\\\", "//"},
+      {"plain\n", "plain\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const str note = test::SJ(c.utf8);
+    EXPECT_EQ(Cdprintf::ForTerminal(note), c.shown) << c.utf8;
+
+    // Unbound, the debugger writes to standard error as a terminal reads it...
+    Cdprintf::Sink old = Cdprintf::SetSink(nullptr);
+    ::testing::internal::CaptureStderr();
+    Cdprintf::Output(note);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.shown) << c.utf8;
+
+    // ...while a bound sink gets the program's own text.
+    str bound;
+    Cdprintf::SetSink([&bound](const str& t) { bound += t; });
+    Cdprintf::Output(note);
+    EXPECT_EQ(bound, note) << c.utf8;
+    Cdprintf::SetSink(old);
+  }
+}
+
 TEST(DebugOutput, LogFileStartsWithADateLineAndAppends) {
   test::TempProgramFolder folder;
   std::string path = folder.native() + "/x_dbg.log";

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "support/debug_output.h"
 #include "support/encoding.h"
 
 namespace uchiko::tool {
@@ -15,7 +16,7 @@ std::map<std::string, Command>& Registry() {
 }
 
 void Usage(std::string& err) {
-  err += "usage: uchiko-tool COMMAND [ARGS] [--home DIR] [--sjis]\ncommands:\n";
+  err += "usage: uchiko-tool COMMAND [ARGS] [--home DIR] [--sjis] [--verbose]\ncommands:\n";
   for (const auto& [name, c] : Registry()) err += "  uchiko-tool " + name + " " + c.usage + "\n";
 }
 }  // namespace
@@ -64,7 +65,8 @@ int Run(const std::vector<std::string>& argv, std::string& out, std::string& err
   for (size_t i = 2; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      bool isFlag = a == "--sjis" || std::count(c.flags.begin(), c.flags.end(), a);
+      bool isFlag =
+          a == "--sjis" || a == "--verbose" || std::count(c.flags.begin(), c.flags.end(), a);
       bool isValued = a == "--home" || std::count(c.valued.begin(), c.valued.end(), a);
       if (isFlag) {
         ctx.options[a] = "";
@@ -94,7 +96,17 @@ int Run(const std::vector<std::string>& argv, std::string& out, std::string& err
     }
     SetProgramFolder(home.lexically_normal().string());
   }
+  // The library's debugger notes (a plug-in without its entry point, say) are for --verbose
+  // only; then they join the command's own diagnostics, readable.
+  Cdprintf::Sink previousSink;
+  if (ctx.Has("--verbose")) {
+    previousSink =
+        Cdprintf::SetSink([&ctx](const str& t) { ctx.ErrUtf8(Cdprintf::ForTerminal(t)); });
+  } else {
+    previousSink = Cdprintf::SetSink([](const str&) {});
+  }
   int rc = c.run(ctx);
+  Cdprintf::SetSink(std::move(previousSink));
   SetProgramFolder(previousHome);
   out += ctx.out;
   err += ctx.err;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "helpers/test_util.h"
+#include "platform/file_system.h"
 #include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
@@ -21,6 +25,36 @@ TEST(Tool, WrongCallsExplainThemselves) {
   const auto help = RunTool({"--help"});
   EXPECT_EQ(help.rc, kExitOk);
   EXPECT_TRUE(help.out.empty());
+}
+
+TEST(Tool, DebuggerNotesOnlyWithVerbose) {
+  test::TempProgramFolder folder;
+  std::filesystem::create_directories(NativePath(test::SJ("問題")));
+  std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/no_entry.mox",
+                             NativePath(test::SJ("問題\\入口なし.mox")));
+  const std::string note = "mox: no MoxMain in " + folder.native() + "/問題/入口なし.mox\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--verbose"}, note},
+      {{"--verbose", "--sjis"}, note},  // diagnostics stay UTF-8
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"check", "問題/入口なし.mox"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ::testing::internal::CaptureStderr();
+    const auto r = RunTool(args, folder.native());
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    std::string row = "check";
+    for (const std::string& o : c.options) row += " " + o;
+    EXPECT_EQ(r.rc, kExitOk) << row << "\n" << r.err;
+    EXPECT_NE(r.out.find("class: CDllStage\n"), std::string::npos) << row << "\n" << r.out;
+    EXPECT_EQ(r.err, c.err) << row;
+    EXPECT_EQ(stderrText, "") << row;
+  }
 }
 
 }  // namespace
