@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "support/debug_output.h"
 #include "support/encoding.h"
@@ -394,6 +396,12 @@ uint32_t StoreResult(CRecord& record, double timeMs, int32_t misses,
   try {
     const str path = RecordStorePath();
     if (!CreateDirectories(DirName(path))) return kStoreFailed;
+    // Another running copy rewrites the whole store too: without the lock the later writer
+    // drops the other's result. A lock that cannot be had must not cost this result either.
+    CFileLock lock;
+    std::string lockError;
+    if (!lock.Lock(path + ".lock", &lockError))
+      DebugDebugger().Print("record store: storing without the lock (%s)\n", lockError.c_str());
     // No write option: the file is written once, below, and replaced as a whole, so a crash or a
     // full disk leaves the previous store in place.
     CIniFile store(path, kRecordStoreOptions);

@@ -68,7 +68,8 @@ uint32_t LoadHistory(std::vector<CRecord>& list, std::string_view sourcePath,
                      const TRule& rule);
 // Stamps the record (date, time, misses, and count when 0) and stores it. The file is
 // replaced atomically and only when something changed: after a failure (kStoreFailed) the
-// old store is still there, whole.
+// old store is still there, whole. An exclusive lock on "記録\best.ini.lock" spans the read,
+// the change and the write, so two running copies never drop each other's results.
 uint32_t StoreResult(CRecord& record, double timeMs, int32_t misses,
                      std::string_view sourcePath, const TRule& rule);
 

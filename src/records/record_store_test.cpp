@@ -472,8 +472,10 @@ TEST_F(RecordStoreTest, AFailedStoreChangesNothing) {
   }
   EXPECT_EQ(flags, kStoreFailed);
   EXPECT_EQ(Bytes(), before);
-  // Nothing left behind in the folder either.
-  EXPECT_EQ(ListDirectory(DirName(RecordStorePath())).size(), 1u);
+  // Nothing left behind in the folder either: only the store and its lock file, which stays.
+  std::vector<str> names;
+  for (const DirEntry& e : ListDirectory(DirName(RecordStorePath()))) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<str>{"best.ini", "best.ini.lock"}));
 
   // The records folder cannot be made: a file is in its way.
   test::TempProgramFolder other;
