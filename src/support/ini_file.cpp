@@ -1,6 +1,5 @@
 #include "support/ini_file.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -113,32 +112,6 @@ bool HasLineBreak(std::string_view s) {
   for (char c : s)
     if (IsBreakByte(c)) return true;
   return false;
-}
-
-// The high bit of each of the eight bytes at p that is a CR, LF or zero byte, in memory
-// order from the lowest bit (little-endian only).
-uint64_t BreakBytes(const char* p) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  // Exact for every byte: nothing carries from one byte into the next.
-  const auto zeroBytes = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return zeroBytes(v) | zeroBytes(v ^ (kOnes * '\r')) | zeroBytes(v ^ (kOnes * '\n'));
-}
-
-// The first CR, LF or zero byte from p on, or end. One pass over the line: searching the
-// rest of the file for each kind of break byte is quadratic when that kind never comes
-// (a file of CR ends has no LF to find).
-const char* FindLineEnd(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8)
-      if (uint64_t hits = BreakBytes(p))
-        return p + std::countr_zero(hits) / 8;
-  }
-  for (; p < end; ++p)
-    if (IsBreakByte(*p)) return p;
-  return end;
 }
 
 // Whether the section header and the key line written for these would read back as they are.
@@ -328,7 +301,7 @@ void CIniFile::Parse() {
   uint32_t current = kNone;  // the preamble until the first header
   while (p < end) {
     // A line ends at LF, CR, CR LF or a zero byte.
-    const char* e = FindLineEnd(p, end);
+    const char* e = p + FindLineBreak(std::string_view(p, static_cast<size_t>(end - p)), 0);
     std::string_view line(p, static_cast<size_t>(e - p));
     p = (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ? e + 2 : e + 1;
 

@@ -336,6 +336,18 @@ std::string_view WithoutEndOfFile(std::string_view d) {
 
 }  // namespace
 
+size_t FindLineBreak(std::string_view d, size_t i) {
+  const size_t n = d.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8)
+      if (uint64_t hits = BreakBytes(d.data() + i))
+        return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+  }
+  for (; i < n; ++i)
+    if (IsBreakByte(d[i])) return i;
+  return n;
+}
+
 void SplitLineViews(std::vector<std::string_view>& list, std::string_view d) {
   d = WithoutEndOfFile(d);
   const size_t n = d.size();

@@ -146,5 +146,8 @@ int ReadText(std::string& data, std::string_view path, const ProgressFn& progres
 void SplitLines(strs& list, std::string_view data);
 // The same lines as views into data (valid while data is), appended to list.
 void SplitLineViews(std::vector<std::string_view>& list, std::string_view data);
+// Index of the first CR, LF or zero byte of data at or after `from`, or data.size(). One
+// forward pass, eight bytes at a time.
+size_t FindLineBreak(std::string_view data, size_t from);
 
 }  // namespace uchiko
