@@ -63,6 +63,9 @@ public:
   // Playback of one idle pass: Tick, then when the oldest message is a key, removes it (before
   // the caller delivers it, so a nested pass cannot deliver it again) and returns it.
   bool NextKey(TAutoTestMsg& key);
+  // Milliseconds until playback has something to do: 0 when a key is at the head or a wait
+  // is still to be started, the rest of a running wait, UINT32_MAX in mode 0 or when empty.
+  uint32_t MsUntilDue() const;
 
   // A number below n from the driver's own generator (seeded 1 at construction); 0 for 0.
   uint32_t Random(uint32_t n);

@@ -75,6 +75,13 @@ void CAutoTest::Tick() {
   ticking_ = false;
 }
 
+uint32_t CAutoTest::MsUntilDue() const {
+  if (mode_ == 0 || queue_.empty()) return UINT32_MAX;
+  if (!waiting_) return 0;
+  const int32_t left = static_cast<int32_t>(wakeUp_ - ticks_.Now());
+  return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
 bool CAutoTest::NextKey(TAutoTestMsg& key) {
   Tick();
   const TAutoTestMsg head = Front();

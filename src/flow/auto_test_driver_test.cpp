@@ -174,3 +174,29 @@ TEST(AutoTest, ClearForgetsTheWaitBeingTimed) {
 
 }  // namespace
 }  // namespace uchiko
+
+namespace uchiko {
+namespace {
+
+TEST(AutoTest, MsUntilDueSaysWhenThePlaybackHasWork) {
+  CManualClock clock(1000);
+  CAutoTest driver(clock);
+  driver.PushKey(100, kAutoKey, 'A', kAutoKeyDown);
+  EXPECT_EQ(driver.MsUntilDue(), UINT32_MAX) << "mode 0 plays nothing";
+  driver.StartEndurance();
+  EXPECT_EQ(driver.MsUntilDue(), UINT32_MAX) << "empty";
+  driver.PushKey(100, kAutoKey, 'A', kAutoKeyDown);
+  EXPECT_EQ(driver.MsUntilDue(), 0u) << "the wait must be started by a pass";
+  TAutoTestMsg key;
+  EXPECT_FALSE(driver.NextKey(key));
+  EXPECT_EQ(driver.MsUntilDue(), 100u);
+  clock.Advance(60);
+  EXPECT_EQ(driver.MsUntilDue(), 40u);
+  clock.Advance(40);
+  EXPECT_EQ(driver.MsUntilDue(), 0u);
+  EXPECT_TRUE(driver.NextKey(key));
+  EXPECT_EQ(driver.MsUntilDue(), UINT32_MAX);
+}
+
+}  // namespace
+}  // namespace uchiko

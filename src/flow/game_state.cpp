@@ -133,6 +133,13 @@ TStepResult CsGame::OnFrame() {
   return {SF_REPAINT, nullptr};
 }
 
+uint32_t CsGame::MsUntilFrame() {
+  if (ghostInterval_ == DBL_MAX) return kNoFrame;
+  const double wait = ghostClock_ + ghostInterval_ - static_cast<double>(GameClock().Now());
+  if (wait <= 0) return 0;
+  return wait >= kNoFrame ? kNoFrame - 1 : static_cast<uint32_t>(std::ceil(wait));
+}
+
 void CsGame::AfterRun() {
   CGlobal& g = Global();
   TWeakContext context{g.stage, g.statisEnglish, g.statisJapanese, g.weakCriterion, ResultLines()};

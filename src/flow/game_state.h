@@ -26,6 +26,8 @@ public:
   TStepResult OnKey(const TKeyState& ks) override;
   TStepResult OnFrame() override;
   void Refresh() override;
+  // Until the ghost's next step; kNoFrame without a ghost.
+  uint32_t MsUntilFrame() override;
 
   // The text still to type.
   std::string_view Rest() const { return std::string_view(text_).substr(restPos_); }

@@ -117,6 +117,7 @@ TEST_F(GameTest, TheGhostRunsAtTheBestPaceAndCatchesUpOneCharacterPerTick) {
   OpenWords("abcde\n", 10);
   StartRun();
   EXPECT_FALSE(Game()->GhostInterval() < 1e300);  // nothing stored: it never moves
+  EXPECT_EQ(main.MsUntilFrame(), kNoFrame);
   TypeText("abcdeabcde", 100);
   Frames(31);
   Type(' ');
@@ -124,10 +125,15 @@ TEST_F(GameTest, TheGhostRunsAtTheBestPaceAndCatchesUpOneCharacterPerTick) {
   StartRun();
   ASSERT_NE(Game(), nullptr);
   EXPECT_DOUBLE_EQ(Game()->GhostInterval(), 100.0);
-  clock.Advance(350);  // a stall: three intervals due
+  EXPECT_EQ(main.MsUntilFrame(), 100u);
+  clock.Advance(40);
+  EXPECT_EQ(main.MsUntilFrame(), 60u);
+  clock.Advance(310);  // a stall: three intervals due
   for (int tick = 1; tick <= 4; ++tick) {
     main.OnFrame();
     EXPECT_EQ(Game()->GhostOffset(), std::min(tick, 3)) << tick;
+    // Behind after the stall: due at once until it has caught up.
+    EXPECT_EQ(main.MsUntilFrame(), tick < 3 ? 0u : 50u) << tick;
   }
   TypeText("ab");
   EXPECT_EQ(Game()->GhostOffset(), 1);

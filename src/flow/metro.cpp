@@ -49,6 +49,15 @@ void CMetro::Tick() {
   nextTick_ += interval_;
 }
 
+uint32_t CMetro::MsUntilStroke() const {
+  if (!IsRunning()) return UINT32_MAX;
+  const uint64_t now = clocks_.Ticks();
+  const uint64_t perMs = Calibration().ticksPerMs;
+  if (now >= nextTick_ || perMs == 0) return 0;
+  const uint64_t ms = (nextTick_ - now + perMs - 1) / perMs;
+  return ms >= UINT32_MAX ? UINT32_MAX - 1 : static_cast<uint32_t>(ms);
+}
+
 CMetro& Metro() {
   static CMetro metro;
   return metro;

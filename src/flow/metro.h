@@ -47,6 +47,8 @@ public:
   // Plays the stroke that is due, unless it is 100 ms late or more, and moves on by one
   // interval. After a stall it catches up silently, one interval per call.
   void Tick();
+  // Whole milliseconds until the next stroke is due (0: due now), or UINT32_MAX when stopped.
+  uint32_t MsUntilStroke() const;
 
 private:
   CCalibrationClocks& clocks_;

@@ -180,3 +180,33 @@ TEST_F(MetroTest, Strokes) {
 
 }  // namespace
 }  // namespace uchiko
+
+namespace uchiko {
+namespace {
+
+TEST_F(MetroTest, MsUntilStrokeRoundsUpAndStopsAtZero) {
+  CMetro metro(clocks_, &player_);
+  EXPECT_EQ(metro.MsUntilStroke(), UINT32_MAX) << "stopped";
+  clocks_.SetMs(0);
+  metro.SetRunning(true);  // due at 500
+  struct Case {
+    uint64_t atNs;
+    uint32_t ms;
+  } cases[] = {
+      {0, 500},
+      {499'000'001, 1},  // part of a millisecond still waits a whole one
+      {499'999'999, 1},
+      {500'000'000, 0},
+      {900'000'000, 0},  // late: due now, never a wrap-around
+  };
+  for (const auto& c : cases) {
+    clocks_.nowNs = c.atNs;
+    EXPECT_EQ(metro.MsUntilStroke(), c.ms) << c.atNs;
+  }
+  metro.Tick();  // plays the one at 500, next at 1000
+  clocks_.nowNs = 900'000'000;
+  EXPECT_EQ(metro.MsUntilStroke(), 100u);
+}
+
+}  // namespace
+}  // namespace uchiko

@@ -37,6 +37,8 @@ int CMain::OnFrame() {
 
 int CMain::GetFlags() { return state_ ? state_->GetFlags() : 0; }
 
+uint32_t CMain::MsUntilFrame() { return state_ ? state_->MsUntilFrame() : kNoFrame; }
+
 void CMain::RestartTitle() {
   state_.reset();
   state_ = MakeTitle();

@@ -18,6 +18,9 @@ namespace uchiko {
 
 class CState;
 
+// MsUntilFrame of a state that needs no frame ticks until the next key.
+constexpr uint32_t kNoFrame = 0xFFFFFFFFu;
+
 // A function that constructs the next state.
 using TStateFactory = std::unique_ptr<CState> (*)();
 
@@ -38,6 +41,9 @@ public:
   virtual TStepResult OnFrame() { return {}; }
   // After a font, colour or width change: rebuild and redraw into the bitmap.
   virtual void Refresh() {}
+  // Game-clock milliseconds until OnFrame next has something to do (0: now), or kNoFrame.
+  // The window sleeps until then instead of polling.
+  virtual uint32_t MsUntilFrame() { return 0; }
 
   // Frame ticks this state has received; CMain counts them after each OnFrame.
   uint32_t frameCount = 0;
@@ -61,6 +67,8 @@ public:
   int OnKey(const TKeyState& ks);
   int OnFrame();
   int GetFlags();
+  // The current state's MsUntilFrame (kNoFrame without a state).
+  uint32_t MsUntilFrame();
 
   // Opens a problem file and restarts the title (also when opening failed). False when the
   // file could not be opened.

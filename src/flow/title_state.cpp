@@ -27,6 +27,11 @@ bool DrawTick(CScrollText& scroll, uint32_t& lastDraw) {
   return true;
 }
 
+uint32_t MsUntilDraw(uint32_t lastDraw) {
+  const uint32_t since = GameClock().Now() - lastDraw;
+  return since >= kScrollInterval ? 0 : kScrollInterval - since;
+}
+
 bool IsStartKey(int c) { return c == kVkReturn || c == kVkSpace; }
 
 }  // namespace
@@ -84,6 +89,8 @@ TStepResult CsTitle::OnFrame() {
   return {SF_REPAINT, nullptr};
 }
 
+uint32_t CsTitle::MsUntilFrame() { return MsUntilDraw(lastDraw_); }
+
 CsResult::CsResult() : scroll_(Global()) {
   for (const str& line : ResultLines()) scroll_.Add(line);
   lastDraw_ = GameClock().Now();
@@ -98,6 +105,8 @@ TStepResult CsResult::OnKey(const TKeyState& ks) {
   if (ks.code != 0) scroll_.Skip();
   return {};
 }
+
+uint32_t CsResult::MsUntilFrame() { return MsUntilDraw(lastDraw_); }
 
 TStepResult CsResult::OnFrame() {
   if (!DrawTick(scroll_, lastDraw_)) return {};

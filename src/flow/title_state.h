@@ -22,6 +22,7 @@ public:
   TStepResult OnKey(const TKeyState& ks) override;
   TStepResult OnFrame() override;
   void Refresh() override { scroll_.RenderCurrent(); }
+  uint32_t MsUntilFrame() override;
 
   const CScrollText& Scroll() const { return scroll_; }
 
@@ -36,6 +37,7 @@ public:
   TStepResult OnKey(const TKeyState& ks) override;
   TStepResult OnFrame() override;
   void Refresh() override { scroll_.RenderCurrent(); }
+  uint32_t MsUntilFrame() override;
 
   const CScrollText& Scroll() const { return scroll_; }
   uint32_t DrawCount() const { return drawCount_; }

@@ -112,6 +112,17 @@ TEST_F(TitleTest, DrawsEveryThirtyMilliseconds) {
   EXPECT_EQ(main.State()->frameCount, 3u);
 }
 
+TEST_F(TitleTest, SaysWhenItDrawsNext) {
+  OpenWords("abcde\n");
+  EXPECT_EQ(main.MsUntilFrame(), 30u);
+  clock.Advance(12);
+  EXPECT_EQ(main.MsUntilFrame(), 18u);
+  clock.Advance(25);  // late
+  EXPECT_EQ(main.MsUntilFrame(), 0u);
+  EXPECT_EQ(main.OnFrame(), SF_REPAINT);
+  EXPECT_EQ(main.MsUntilFrame(), 30u);
+}
+
 TEST_F(TitleTest, SameRuleKeepsTheTitleANewRuleRestartsIt) {
   OpenWords("abcde\n");
   Frames(3);

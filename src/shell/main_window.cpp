@@ -1,0 +1,508 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <algorithm>
+
+#include "flow/auto_test.h"
+#include "flow/cell_text.h"
+#include "flow/game_timer.h"
+#include "flow/global.h"
+#include "platform/file_system.h"
+#include "platform/sound_output.h"
+#include "platform/x11_desktop.h"
+#include "shell/qt_text.h"
+#include "shell/window_image.h"
+#include "sources/stage.h"
+#include "support/debug_output.h"
+#include "support/encoding.h"
+#include "support/ini_file.h"
+
+namespace uchiko {
+
+namespace {
+
+constexpr int kMemoHeight = 159;
+// Longest sleep of the main loop while nothing is due: the window still notices a changed
+// handle and keeps the menus current.
+constexpr uint32_t kMaxSleepMs = 1000;
+
+// The metronome's strokes go to the sound output.
+class CMetroSound : public CSoundPlayer {
+public:
+  explicit CMetroSound(CSoundOutput* out) : out_(out) {}
+  void PlayAsync(const std::string& wav) override {
+    if (out_) out_->PlayAsync(wav);
+  }
+
+private:
+  CSoundOutput* out_;
+};
+
+// The debug memo as the memo output target's sink.
+class CMemoWidgetSink : public CMemoSink {
+public:
+  explicit CMemoWidgetSink(QPlainTextEdit* memo) : memo_(memo) {}
+  void AppendAtEnd(const str& text) override {
+    QTextCursor c = memo_->textCursor();
+    c.clearSelection();
+    c.movePosition(QTextCursor::End);
+    c.insertText(ToQString(text));
+    memo_->setTextCursor(c);
+  }
+
+private:
+  QPlainTextEdit* memo_;
+};
+
+uint32_t PaletteColor(const QColor& c) { return FromRgb(c.rgb()); }
+
+}  // namespace
+
+TUchikoForm::TUchikoForm(CSoundOutput* sound, TBootDlg* boot) : sound_(sound), boot_(boot) {
+  setWindowTitle(QStringLiteral("Uchiko"));
+  const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+  // With a tray the icon replaces the taskbar entry; without one the entry stays, so a hidden
+  // window can always be brought back.
+  Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  if (tray) flags |= Qt::Tool;
+  setWindowFlags(flags);
+  compositor_ = CompositorRunning();
+  if (compositor_) setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(false);
+
+  memo_ = new QPlainTextEdit(this);
+  memo_->setReadOnly(true);
+  memo_->setFixedHeight(kMemoHeight);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo_->hide();
+
+  keyboard_.SetJapanese(JapaneseLayoutFor(TLayoutSetting::Automatic));
+  SetKeyboardSource(&keyboard_);
+  metroPlayer_ = std::make_unique<CMetroSound>(sound_);
+  Metro().SetSoundPlayer(metroPlayer_.get());
+
+  loopTimer_.setSingleShot(true);
+  loopTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&loopTimer_, &QTimer::timeout, this, &TUchikoForm::IdlePass);
+  whereTimer_.setInterval(250);
+  connect(&whereTimer_, &QTimer::timeout, this, &TUchikoForm::WhereTimerTick);
+  autoColorTimer_.setInterval(2000);
+  connect(&autoColorTimer_, &QTimer::timeout, this, [this] { AdaptColors(true); });
+  guideTimer_.setInterval(500);
+  connect(&guideTimer_, &QTimer::timeout, this, &TUchikoForm::GuideTimerTick);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] {
+    Repaint();
+    WakeNow();
+  });
+
+  BuildMenu();
+  if (tray) {
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(QStringLiteral("Uchiko"));
+    tray_->setContextMenu(popup_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::Context) ShowFromTray();
+    });
+    tray_->show();
+  }
+  SetLoadingDisplay([this](int percent) { ShowLoading(percent); });
+
+  // Until the practice context exists the window shows an empty display of the default size.
+  frame_ = QImage(kHandleSize + 1 + 200, 40, QImage::Format_RGB32);
+  frame_.fill(ToRgb(kTransparentColor));
+  setFixedSize(frame_.size());
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect a = s->availableGeometry();
+    move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
+  }
+}
+
+TUchikoForm::~TUchikoForm() {
+  SetLoadingDisplay(nullptr);
+  DebugMemo().SetMemo(nullptr);
+  Metro().SetSoundPlayer(nullptr);
+  SetKeyboardSource(nullptr);
+}
+
+const char* TUchikoForm::TransparencyMode() const {
+  if (!transparencyAvailable_) return "none";
+  return compositor_ ? "compositor" : "shape";
+}
+
+// ---------------------------------------------------------------- start-up and main loop
+
+void TUchikoForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!handlerInstalled_) FormShow();
+  WakeNow();
+}
+
+void TUchikoForm::FormShow() {
+  static CMemoWidgetSink* sink = nullptr;
+  if (!sink) sink = new CMemoWidgetSink(memo_);
+  DebugMemo().SetMemo(sink);
+  QDir::setCurrent(QString::fromStdString(ProgramFolder()));
+  // The rule follows the menu's check marks (no settings are written yet).
+  for (int list = 0; list < 3; ++list)
+    for (QAction* a : ruleLists_[list])
+      if (a->isChecked()) RuleItemClick(list, a);
+  handlerInstalled_ = true;
+}
+
+bool TUchikoForm::Active() const {
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void TUchikoForm::FirstIdle() {
+  transparencyAvailable_ = compositor_ || QGuiApplication::platformName() == QLatin1String("xcb");
+  Cdprintf::Output(Format("window background: %s\n", TransparencyMode()));
+  GameTimer().Start();
+  // Antialiased glyphs only where the desktop blends them; a shaped window shows no fringe.
+  Global().antialias = compositor_;
+  main_.Start();
+  AdaptColors(true);
+  LoadSettings();
+  guideCount_ = 1;
+  guideTimer_.start();
+  autoColorTimer_.start();
+  Repaint();
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TUchikoForm::IdlePass() {
+  if (!handlerInstalled_) return;
+  if (inPass_) {
+    // Inside a message loop opened from a pass: keep time and the metronome only.
+    if (Active()) Metro().Tick();
+    ScheduleNextPass();
+    return;
+  }
+  inPass_ = true;
+  const uint64_t handle = static_cast<uint64_t>(winId());
+  if (handle != lastHandle_) {
+    lastHandle_ = handle;
+    CIniFile ini(SettingsFileName(), CIniFile::kWriteAtEnd);
+    ini.WriteString("Window", "hwnd", Format("%u", static_cast<unsigned>(handle)));
+  }
+  if (!firstIdleDone_) {
+    firstIdleDone_ = true;
+    FirstIdle();
+  }
+  const bool shown = (isVisible() && !isMinimized()) || dialogOpen_;
+  if (shown && (Active() || AutoTest().Mode() != 0)) {
+    GameTimer().SetPaused(false);
+    if (Active()) Metro().Tick();
+    if (guideCount_ == 0) {
+      if (Active() && keyboard_.IsDown(kVkEscape)) AutoTest().SetMode(0);
+      TAutoTestMsg key;
+      if (AutoTest().NextKey(key) && (key.param2 & kAutoKeyDown)) {
+        // Played as a press and its release, as a user would type it.
+        const uint8_t vk = static_cast<uint8_t>(key.param1);
+        keyboard_.KeyDown(vk);
+        FormKeyDown(vk);
+        keyboard_.KeyUp(vk);
+        FormKeyUp(vk);
+      }
+      if (main_.OnFrame() & SF_REPAINT) Repaint();
+      UpdateMenus();
+    }
+  } else {
+    GameTimer().SetPaused(true);
+  }
+  inPass_ = false;
+  ScheduleNextPass();
+}
+
+void TUchikoForm::ScheduleNextPass() {
+  if (!handlerInstalled_) return;
+  const bool shown = (isVisible() && !isMinimized()) || dialogOpen_;
+  if (!shown || !(Active() || AutoTest().Mode() != 0)) {
+    // Nothing runs: activation, showing or a command wakes the loop again.
+    loopTimer_.stop();
+    return;
+  }
+  uint32_t due = kMaxSleepMs;
+  if (Active()) due = std::min(due, Metro().MsUntilStroke());
+  if (guideCount_ == 0) {
+    due = std::min(due, main_.MsUntilFrame());
+    due = std::min(due, AutoTest().MsUntilDue());
+  }
+  loopTimer_.start(static_cast<int>(due));
+}
+
+void TUchikoForm::WakeNow() {
+  if (!handlerInstalled_) return;
+  loopTimer_.start(0);
+}
+
+// ---------------------------------------------------------------- keys
+
+void TUchikoForm::keyPressEvent(QKeyEvent* e) {
+  const uint8_t vk = VkFromX11Keycode(e->nativeScanCode(), JapaneseLayout());
+  if (vk == 0) return;
+  if (release_.pending && release_.vk == vk && release_.time == e->timestamp()) {
+    // The second half of an auto-repeat: the key never went up.
+    release_.pending = false;
+  } else {
+    FlushRelease();
+    keyboard_.KeyDown(vk);
+  }
+  FormKeyDown(vk);
+}
+
+void TUchikoForm::keyReleaseEvent(QKeyEvent* e) {
+  const uint8_t vk = VkFromX11Keycode(e->nativeScanCode(), JapaneseLayout());
+  if (vk == 0) return;
+  FlushRelease();
+  release_ = {true, vk, e->timestamp()};
+  QTimer::singleShot(0, this, &TUchikoForm::FlushRelease);
+}
+
+void TUchikoForm::FlushRelease() {
+  if (!release_.pending) return;
+  release_.pending = false;
+  keyboard_.KeyUp(release_.vk);
+  FormKeyUp(release_.vk);
+}
+
+void TUchikoForm::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  release_.pending = false;
+  keyboard_.ReleaseAll();
+  if (!handlerInstalled_ || !firstIdleDone_ || loading_) return;
+  keyInput_.Update(0);
+  Deliver(main_.OnKey(keyInput_.Event()));
+}
+
+void TUchikoForm::FormKeyDown(uint8_t vk) {
+  if (whereTimer_.isActive()) blinkCount_ = 20;
+  if (!firstIdleDone_) return;
+  if (guideCount_ != 0) {
+    if (vk == kVkReturn || vk == kVkEscape || vk == kVkSpace) {
+      guideCount_ = 0;
+      Repaint();
+      WakeNow();
+    }
+    return;
+  }
+  if (loading_) return;
+  keyInput_.Update(NotificationVk(vk));
+  Deliver(main_.OnKey(keyInput_.Event()));
+}
+
+void TUchikoForm::FormKeyUp(uint8_t vk) {
+  if (loading_ || !firstIdleDone_) return;
+  keyInput_.Update(NotificationVk(vk));
+  Deliver(main_.OnKey(keyInput_.Event()));
+}
+
+void TUchikoForm::Deliver(int flags) {
+  if (flags & SF_REPAINT) Repaint();
+  UpdateMenus();
+  // A key may start or end a run, which changes what is due next.
+  if (!inPass_) ScheduleNextPass();
+}
+
+// ---------------------------------------------------------------- dialogs and loading
+
+int TUchikoForm::RunDialog(QDialog& dialog) {
+  dialogOpen_ = true;
+  hide();
+  ApplyStayOnTop(false);
+  const int result = dialog.exec();
+  dialogOpen_ = false;
+  ApplyStayOnTop(stayTop1_->isChecked());
+  show();
+  activateWindow();
+  AdaptColors(true);
+  WakeNow();
+  return result;
+}
+
+void TUchikoForm::ShowLoading(int percent) {
+  if (!firstIdleDone_) return;
+  CGlobal& g = Global();
+  g.bitmap.fill(ToRgb(g.backColor));
+  g.text.Draw(g.bitmap, 0, 0, "Loading", g.TextColor());
+  const int h = g.Cell().height();
+  QPainter p(&g.bitmap);
+  p.setPen(QColor(0x00, 0xCC, 0xFF));
+  p.drawLine(0, h, std::clamp(percent, 0, 100) * g.bitmap.width() / 100, h);
+  p.end();
+  Repaint();
+  repaint();
+  loading_ = percent < 100;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------- appearance
+
+void TUchikoForm::Repaint() {
+  UpdateFrame();
+  update();
+}
+
+void TUchikoForm::UpdateFrame() {
+  if (!firstIdleDone_) return;
+  CGlobal& g = Global();
+  if (guideCount_ != 0) {
+    g.bitmap.fill(ToRgb(g.backColor));
+    if (guideCount_ % 2) {
+      g.text.Draw(g.bitmap, 0, 0, Utf8ToSjis("←ここを右クリック!!"), g.TextColor());
+      g.text.Draw(g.bitmap, 0, g.Cell().height(), Utf8ToSjis("  移動は左ドラッグ"), g.TextColor());
+    }
+  }
+  TWindowLook look;
+  const QPalette pal = palette();
+  look.handle = PaletteColor(Active() ? pal.color(QPalette::Active, QPalette::Highlight)
+                                      : pal.color(QPalette::Inactive, QPalette::Mid));
+  for (int i = 0; i < 3; ++i) look.rulePositions[i] = CheckedPosition(i);
+  look.key = transparencyAvailable_ ? kTransparentColor : g.backColor;
+  if (whereTimer_.isActive()) look.blink = blinkCount_ % 2 ? 1 : 2;
+  const int memoHeight = memo_->isVisible() ? kMemoHeight : 0;
+  frame_ = ComposeWindow(g.bitmap, look, memoHeight);
+  if (memoHeight) {
+    QPainter p(&frame_);
+    p.fillRect(0, frame_.height() - memoHeight, frame_.width(), memoHeight, Qt::white);
+  }
+  if (frame_.size() != size()) {
+    setFixedSize(frame_.size());
+    memo_->setGeometry(0, frame_.height() - memoHeight, frame_.width(), memoHeight);
+  }
+  if (!compositor_) {
+    if (transparencyAvailable_ && !look.blink) {
+      const QBitmap mask = QBitmap::fromImage(frame_.createMaskFromColor(ToRgb(look.key), Qt::MaskInColor));
+      setMask(mask);
+    } else {
+      clearMask();
+    }
+  }
+}
+
+void TUchikoForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  if (compositor_ && transparencyAvailable_ && !whereTimer_.isActive()) {
+    p.drawImage(0, 0, KeyToAlpha(frame_, kTransparentColor));
+  } else {
+    p.drawImage(0, 0, frame_);
+  }
+}
+
+void TUchikoForm::AdaptColors(bool repaint) {
+  if (!firstIdleDone_) return;
+  QImage capture;
+  if (QScreen* s = screen()) {
+    const QPoint origin = mapToGlobal(QPoint(0, 0)) - s->geometry().topLeft();
+    capture = s->grabWindow(0, origin.x() - 1, origin.y() - 1, kHandleSize + 2,
+                            kHandleSize + kIndicatorSize + 2).toImage();
+  }
+  if (capture.isNull() || capture.width() < 3 || capture.height() < 3) {
+    // Nothing to look at (no screen to capture): assume a light desktop.
+    capture = QImage(kHandleSize + 2, kHandleSize + kIndicatorSize + 2, QImage::Format_RGB32);
+    capture.fill(Qt::white);
+  }
+  const TAdaptedColors c = ::uchiko::AdaptColors(capture, transparencyAvailable_, kTransparentColor);
+  main_.SetColors(c.text, c.bar, c.back);
+  if (repaint) Repaint();
+}
+
+void TUchikoForm::ApplyStayOnTop(bool on) {
+  const bool visible = isVisible();
+  Qt::WindowFlags f = windowFlags();
+  if (on == f.testFlag(Qt::WindowStaysOnTopHint)) return;
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (visible) show();
+}
+
+void TUchikoForm::WhereTimerTick() {
+  blinkCount_ += 1;
+  if (blinkCount_ >= 20) {
+    whereTimer_.stop();
+    blinkCount_ = 0;
+  }
+  Repaint();
+}
+
+void TUchikoForm::GuideTimerTick() {
+  if (guideCount_ == 0) {
+    guideTimer_.stop();
+    return;
+  }
+  guideCount_ = guideCount_ > 0x7EFFFFFF ? 1 : guideCount_ + 1;
+  Repaint();
+}
+
+void TUchikoForm::ShowFromTray() {
+  if (!dialogOpen_) {
+    showNormal();
+    show();
+  }
+  raise();
+  activateWindow();
+  WakeNow();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TUchikoForm::mousePressEvent(QMouseEvent* e) {
+  guideCount_ = 0;
+  dragOrigin_ = e->position().toPoint();
+  blinkCount_ = 20;
+  if (e->button() == Qt::RightButton) dragOrigin_ = QPoint(-1, -1);
+  WakeNow();
+}
+
+void TUchikoForm::mouseMoveEvent(QMouseEvent* e) {
+  if (dragOrigin_.x() > 0 && dragOrigin_.y() > 0)
+    move(pos() + (e->position().toPoint() - dragOrigin_));
+}
+
+void TUchikoForm::mouseReleaseEvent(QMouseEvent*) {
+  if (dragOrigin_.x() > 0 && dragOrigin_.y() > 0) {
+    dragOrigin_ = QPoint(-1, -1);
+    AdaptColors(true);
+  }
+  dragOrigin_ = QPoint(-1, -1);
+}
+
+void TUchikoForm::contextMenuEvent(QContextMenuEvent* e) {
+  guideCount_ = 0;
+  Repaint();
+  popup_->popup(e->globalPos());
+}
+
+void TUchikoForm::closeEvent(QCloseEvent* e) {
+  SaveSettings();
+  e->accept();
+  qApp->quit();
+}
+
+bool TUchikoForm::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      Repaint();
+      WakeNow();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(e);
+}
+
+}  // namespace uchiko

@@ -1,0 +1,124 @@
+#include "shell/window_image.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/cell_text.h"
+
+namespace uchiko {
+
+namespace {
+
+constexpr uint32_t kIndicatorColors[] = {
+    0x004488, 0x0000FF, 0x00AAFF, 0x00FFFF, 0x00FF00, 0xFF8800, 0xFF00FF, 0xCCCCCC, 0xFFFFFF,
+};
+
+int Red(uint32_t c) { return c & 0xFF; }
+int Green(uint32_t c) { return (c >> 8) & 0xFF; }
+int Blue(uint32_t c) { return (c >> 16) & 0xFF; }
+
+}  // namespace
+
+uint32_t IndicatorColor(int position) {
+  if (position < 0 || position >= static_cast<int>(std::size(kIndicatorColors))) position = 0;
+  return kIndicatorColors[position];
+}
+
+uint32_t GuardColor(uint32_t color, uint32_t key) {
+  return (color & 0xFFFFFF) == (key & 0xFFFFFF) ? (color ^ 0x101010) & 0xFFFFFF : color;
+}
+
+QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHeight) {
+  const int w = bitmap.width() + kHandleSize + 1;
+  const int h = std::max(bitmap.height(), kHandleSize + kIndicatorSize) + extraHeight;
+  QImage out(w, h, QImage::Format_RGB32);
+  if (look.blink) {
+    out.fill(look.blink % 2 ? Qt::black : Qt::white);
+    return out;
+  }
+  out.fill(ToRgb(look.key));
+  QPainter p(&out);
+  p.fillRect(0, 0, kHandleSize, kHandleSize, QColor::fromRgb(ToRgb(GuardColor(look.handle, look.key))));
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t c = GuardColor(IndicatorColor(look.rulePositions[i]), look.key);
+    p.fillRect(i * kIndicatorSize, kHandleSize, kIndicatorSize, kIndicatorSize, QColor::fromRgb(ToRgb(c)));
+  }
+  p.drawImage(kHandleSize + 1, 0, bitmap);
+  return out;
+}
+
+QImage KeyToAlpha(const QImage& image, uint32_t key) {
+  QImage src = image.convertToFormat(QImage::Format_RGB32);
+  QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+  const int kr = Red(key), kg = Green(key), kb = Blue(key);
+  for (int y = 0; y < src.height(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < src.width(); ++x) {
+      const int c[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
+      const int k[3] = {kr, kg, kb};
+      // The least opacity that explains the pixel as some colour over the key.
+      double a = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (c[i] > k[i]) a = std::max(a, (c[i] - k[i]) / double(255 - k[i]));
+        else if (c[i] < k[i]) a = std::max(a, (k[i] - c[i]) / double(k[i]));
+      }
+      if (a <= 0) {
+        o[x] = 0;
+        continue;
+      }
+      a = std::min(a, 1.0);
+      // Premultiplied: colour x alpha = pixel - key x (1 - alpha).
+      int pm[3];
+      for (int i = 0; i < 3; ++i)
+        pm[i] = std::clamp(static_cast<int>(std::lround(c[i] - k[i] * (1 - a))), 0, 255);
+      const int alpha = static_cast<int>(std::lround(a * 255));
+      o[x] = qRgba(std::min(pm[0], alpha), std::min(pm[1], alpha), std::min(pm[2], alpha), alpha);
+    }
+  }
+  return out;
+}
+
+TAdaptedColors AdaptColors(const QImage& capture, bool transparent, uint32_t key) {
+  const QImage img = capture.convertToFormat(QImage::Format_RGB32);
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  auto add = [&](int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    r += qRed(p) / 255.0;
+    g += qGreen(p) / 255.0;
+    b += qBlue(p) / 255.0;
+    ++n;
+  };
+  const int w = img.width(), h = img.height();
+  for (int y = 0; y < h; ++y) {
+    add(0, y);
+    if (transparent && w > 1) add(w - 1, y);
+  }
+  for (int x = 1; x + 1 < w; ++x) {
+    add(x, 0);
+    if (transparent && h > 1) add(x, h - 1);
+  }
+  TAdaptedColors out;
+  if (n == 0) n = 1;
+  r /= n, g /= n, b /= n;
+  if (transparent) {
+    out.back = key;
+  } else {
+    out.back = static_cast<uint32_t>(r * 255) | static_cast<uint32_t>(g * 255) << 8 |
+               static_cast<uint32_t>(b * 255) << 16;
+  }
+  out.brightness = std::clamp(0.289 * r + 0.586 * g + 0.114 * b, 0.0, 1.0);
+  if (out.brightness >= 0.5) {
+    out.text = 0x000000;
+    out.bar = 0xCCCCCC;
+  } else {
+    out.text = 0xFFFFFF;
+    out.bar = 0x444444;
+  }
+  return out;
+}
+
+}  // namespace uchiko
