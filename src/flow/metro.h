@@ -49,6 +49,8 @@ public:
   void Tick();
   // Whole milliseconds until the next stroke is due (0: due now), or UINT32_MAX when stopped.
   uint32_t MsUntilStroke() const;
+  // Counter value the next stroke is due at (0 when stopped); while a stroke plays, its own.
+  uint64_t NextTick() const { return nextTick_; }
 
 private:
   CCalibrationClocks& clocks_;

@@ -129,7 +129,7 @@ CSoundOutput::CSoundOutput() = default;
 CSoundOutput::~CSoundOutput() { Close(); }
 
 bool CSoundOutput::Open(std::string* error) {
-  if (device_) return true;
+  if (usable_) return true;
   auto fail = [&](std::string message) {
     Close();
     if (error) *error = std::move(message);
@@ -142,6 +142,15 @@ bool CSoundOutput::Open(std::string* error) {
     return fail(SdlError("cannot start the audio system"));
   }
   subsystem_ = true;
+  if (!OpenDevice(error)) {
+    Close();
+    return false;
+  }
+  usable_ = true;
+  return true;
+}
+
+bool CSoundOutput::OpenDevice(std::string* error) {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -159,7 +168,8 @@ bool CSoundOutput::Open(std::string* error) {
   if (!device_) {
     std::string message = SdlError("cannot open the audio device");
     if (!alsaDetail.empty()) message += " (" + alsaDetail + ")";
-    return fail(std::move(message));
+    if (error) *error = std::move(message);
+    return false;
   }
   // Running from now on, playing silence between sounds, so a sound starts within one buffer
   // instead of waiting for the device to start.
@@ -167,9 +177,20 @@ bool CSoundOutput::Open(std::string* error) {
   return true;
 }
 
-bool CSoundOutput::IsOpen() const { return device_ != 0; }
+bool CSoundOutput::IsOpen() const { return usable_; }
+
+bool CSoundOutput::Rest(uint64_t nowMs) {
+  if (!device_) return false;
+  if (nowMs < busyUntil_ + kRestMs || SDL_GetQueuedAudioSize(device_) != 0) return false;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  return true;
+}
+
+uint64_t CSoundOutput::NowMs() { return SteadyMilliseconds(); }
 
 void CSoundOutput::Close() {
+  usable_ = false;
   if (device_) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -201,10 +222,12 @@ const CSoundOutput::SCached& CSoundOutput::Decode(const std::string& wavBytes) {
 }
 
 bool CSoundOutput::PlayAsync(const std::string& wavBytes) {
-  if (!device_ || wavBytes.empty()) return false;
-  const uint64_t called = tracing_ ? SteadyMilliseconds() : 0;
+  if (!usable_ || wavBytes.empty()) return false;
+  const uint64_t called = SteadyMilliseconds();
   const SCached& sound = Decode(wavBytes);
   if (sound.pcm.empty()) return false;
+  // Resting after a quiet spell: wake the device again.
+  if (!device_ && !OpenDevice(nullptr)) return false;
   // Drops what is queued of the previous sound; at most the buffer the device is playing
   // (kBufferFrames) is still heard.
   SDL_ClearQueuedAudio(device_);
@@ -212,6 +235,8 @@ bool CSoundOutput::PlayAsync(const std::string& wavBytes) {
     return false;
   }
   if (tracing_) trace_.push_back(called);
+  const uint64_t frames = sound.pcm.size() / (sizeof(int16_t) * kChannels);
+  busyUntil_ = called + frames * 1000 / kRate;
   return true;
 }
 

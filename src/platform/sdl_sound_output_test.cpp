@@ -370,6 +370,25 @@ TEST(SoundOutput, DummyDeviceOpensAndPlays) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the destructor releases the audio system";
 }
 
+TEST(SoundOutput, RestsAfterAQuietSpellAndWakesToPlay) {
+  CEnv env;
+  env.Set("SDL_AUDIODRIVER", "dummy");
+  CSoundOutput output;
+  ASSERT_TRUE(output.Open());
+  const std::string tone = SineWav(440, 50);
+  ASSERT_TRUE(output.PlayAsync(tone));
+  const uint64_t played = CSoundOutput::NowMs();
+  EXPECT_FALSE(output.Rest(played)) << "still playing";
+  // Let the device take the whole sound.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(output.Rest(played + 50 + CSoundOutput::kRestMs - 10)) << "not quiet long enough";
+  EXPECT_TRUE(output.Rest(played + 50 + CSoundOutput::kRestMs + 1000));
+  EXPECT_FALSE(output.Rest(played + 50 + CSoundOutput::kRestMs + 2000)) << "already resting";
+  EXPECT_TRUE(output.IsOpen()) << "resting is not closed";
+  EXPECT_TRUE(output.PlayAsync(tone)) << "a sound wakes the device";
+  EXPECT_FALSE(output.Rest(CSoundOutput::NowMs()));
+}
+
 TEST(SoundOutput, CachesTheMostRecentImages) {
   CEnv env;
   env.Set("SDL_AUDIODRIVER", "dummy");

@@ -33,6 +33,13 @@ public:
   // into `error` instead of onto stderr.
   bool Open(std::string* error = nullptr);
   bool IsOpen() const;
+  // An open device keeps the audio system's thread waking for every buffer, even in silence.
+  // Closes the device when nothing has played for kRestMs (true when it did); the next
+  // PlayAsync opens it again. The window calls it now and then.
+  bool Rest(uint64_t nowMs = NowMs());
+  static constexpr uint64_t kRestMs = 3000;
+  // The clock of Rest and of the trace: std::chrono::steady_clock in milliseconds.
+  static uint64_t NowMs();
 
   // Starts playing a whole WAV file image and returns at once, without waiting for the
   // device. A sound still playing is cut off and replaced. False (nothing played, a sound
@@ -59,7 +66,10 @@ private:
   const SCached& Decode(const std::string& wavBytes);
   void Close();
 
-  uint32_t device_ = 0;  // SDL's device id; 0 = closed
+  bool OpenDevice(std::string* error);
+  uint32_t device_ = 0;  // SDL's device id; 0 = closed or resting
+  bool usable_ = false;  // opened once; a resting device opens again on demand
+  uint64_t busyUntil_ = 0;  // NowMs when the last sound ends
   bool subsystem_ = false;
   std::vector<std::unique_ptr<SCached>> cache_;  // most recently played first
   size_t decodes_ = 0;

@@ -18,6 +18,7 @@
 #include "records/record_store.h"
 #include "shell/boot_dlg.h"
 #include "shell/main_window.h"
+#include "shell/metro_dlg.h"
 #include "shell/qt_text.h"
 #include "sources/stage.h"
 #include "support/message_box.h"
@@ -126,7 +127,7 @@ void TUchikoForm::BuildMenu() {
   later(item(misc, "成長記録(&L)", "Alt+L", nullptr));
   later(item(misc, "ランキング(&R)", "Alt+K", nullptr));
   later(item(misc, "苦手の分析(&A)", "Alt+A", nullptr));
-  later(item(misc, "メトロノーム(&M)", "Alt+M", nullptr));
+  item(misc, "メトロノーム(&M)", "Alt+M", &TUchikoForm::Metro1Click);
   item(misc, "ドコに行った!? (&P)", "Alt+P", &TUchikoForm::WhereIs1Click);
 
   QMenu* help = submenu("ヘルプ(&H)");
@@ -225,6 +226,9 @@ void TUchikoForm::LoadSettings() {
   ReadSettings(ini, s);
 
   ApplyDebugMenu(s.debugMenu);
+  // Hand-set: the metronome's strokes are traced for measuring their timing.
+  metroTrace_ = ini.ReadInteger("debug", "MetroTrace", 0) != 0;
+  pollingLoop_ = ini.ReadInteger("debug", "PollingLoop", 0) != 0;
   ApplyDebugOutput(s.debugOutput);
   move(s.x, s.y);
   stayTop1_->setChecked(s.stayTop);
@@ -378,6 +382,12 @@ void TUchikoForm::Hide1Click() {
   // Without a tray icon nothing could show a hidden window again: it goes to the taskbar.
   if (tray_) hide();
   else showMinimized();
+}
+
+void TUchikoForm::Metro1Click() {
+  CommandStarts();
+  if (!metroDlg_) metroDlg_ = new TMetroDlg(Metro(), this);
+  RunDialog(*metroDlg_);
 }
 
 void TUchikoForm::WhereIs1Click() {

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -18,6 +20,7 @@
 #include "flow/auto_test.h"
 #include "flow/cell_text.h"
 #include "flow/game_timer.h"
+#include "platform/monotonic_counter.h"
 #include "flow/global.h"
 #include "platform/file_system.h"
 #include "platform/sound_output.h"
@@ -41,13 +44,21 @@ constexpr uint32_t kMaxSleepMs = 1000;
 // The metronome's strokes go to the sound output.
 class CMetroSound : public CSoundPlayer {
 public:
-  explicit CMetroSound(CSoundOutput* out) : out_(out) {}
+  CMetroSound(CSoundOutput* out, const bool& trace, std::vector<int64_t>& lateness)
+      : out_(out), trace_(trace), lateness_(lateness) {}
   void PlayAsync(const std::string& wav) override {
+    if (trace_) {
+      const uint64_t perMs = Calibration().ticksPerMs;
+      const int64_t late = static_cast<int64_t>(CounterTicks() - Metro().NextTick());
+      lateness_.push_back(perMs ? late * 1000 / static_cast<int64_t>(perMs) : 0);
+    }
     if (out_) out_->PlayAsync(wav);
   }
 
 private:
   CSoundOutput* out_;
+  const bool& trace_;
+  std::vector<int64_t>& lateness_;
 };
 
 // The debug memo as the memo output target's sink.
@@ -81,6 +92,8 @@ TUchikoForm::TUchikoForm(CSoundOutput* sound, TBootDlg* boot) : sound_(sound), b
   compositor_ = CompositorRunning();
   if (compositor_) setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_InputMethodEnabled, false);
+  // paintEvent sets every pixel: no background fill before it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(false);
 
@@ -89,10 +102,23 @@ TUchikoForm::TUchikoForm(CSoundOutput* sound, TBootDlg* boot) : sound_(sound), b
   memo_->setFixedHeight(kMemoHeight);
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->hide();
+  memo_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  {
+    QAction* all = new QAction(QStringLiteral("SelectAll"), memo_);
+    all->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    all->setShortcutContext(Qt::WidgetShortcut);
+    connect(all, &QAction::triggered, memo_, &QPlainTextEdit::selectAll);
+    QAction* copy = new QAction(QStringLiteral("Copy"), memo_);
+    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, memo_, &QPlainTextEdit::copy);
+    memo_->addAction(all);
+    memo_->addAction(copy);
+  }
 
   keyboard_.SetJapanese(JapaneseLayoutFor(TLayoutSetting::Automatic));
   SetKeyboardSource(&keyboard_);
-  metroPlayer_ = std::make_unique<CMetroSound>(sound_);
+  metroPlayer_ = std::make_unique<CMetroSound>(sound_, metroTrace_, strokeLateness_);
   Metro().SetSoundPlayer(metroPlayer_.get());
 
   loopTimer_.setSingleShot(true);
@@ -101,7 +127,11 @@ TUchikoForm::TUchikoForm(CSoundOutput* sound, TBootDlg* boot) : sound_(sound), b
   whereTimer_.setInterval(250);
   connect(&whereTimer_, &QTimer::timeout, this, &TUchikoForm::WhereTimerTick);
   autoColorTimer_.setInterval(2000);
-  connect(&autoColorTimer_, &QTimer::timeout, this, [this] { AdaptColors(true); });
+  connect(&autoColorTimer_, &QTimer::timeout, this, [this] {
+    AdaptColors(true);
+    // An idle audio device wakes the process for every buffer of silence.
+    if (sound_) sound_->Rest();
+  });
   guideTimer_.setInterval(500);
   connect(&guideTimer_, &QTimer::timeout, this, &TUchikoForm::GuideTimerTick);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] {
@@ -230,6 +260,11 @@ void TUchikoForm::IdlePass() {
 void TUchikoForm::ScheduleNextPass() {
   if (!handlerInstalled_) return;
   const bool shown = (isVisible() && !isMinimized()) || dialogOpen_;
+  if (pollingLoop_) {
+    // The plain polling loop, kept for comparison: 1 ms while running, 50 ms otherwise.
+    loopTimer_.start(shown && (Active() || AutoTest().Mode() != 0) ? 1 : 50);
+    return;
+  }
   if (!shown || !(Active() || AutoTest().Mode() != 0)) {
     // Nothing runs: activation, showing or a command wakes the loop again.
     loopTimer_.stop();
@@ -374,7 +409,7 @@ void TUchikoForm::UpdateFrame() {
   look.key = transparencyAvailable_ ? kTransparentColor : g.backColor;
   if (whereTimer_.isActive()) look.blink = blinkCount_ % 2 ? 1 : 2;
   const int memoHeight = memo_->isVisible() ? kMemoHeight : 0;
-  frame_ = ComposeWindow(g.bitmap, look, memoHeight);
+  ComposeWindow(frame_, g.bitmap, look, memoHeight);
   if (memoHeight) {
     QPainter p(&frame_);
     p.fillRect(0, frame_.height() - memoHeight, frame_.width(), memoHeight, Qt::white);
@@ -385,18 +420,29 @@ void TUchikoForm::UpdateFrame() {
   }
   if (!compositor_) {
     if (transparencyAvailable_ && !look.blink) {
-      const QBitmap mask = QBitmap::fromImage(frame_.createMaskFromColor(ToRgb(look.key), Qt::MaskInColor));
-      setMask(mask);
-    } else {
+      // The shape changes only where the text moved; an unchanged one is not sent again.
+      QImage mask = frame_.createMaskFromColor(ToRgb(look.key), Qt::MaskInColor);
+      if (mask != lastMask_) {
+        setMask(QBitmap::fromImage(mask));
+        lastMask_ = std::move(mask);
+      }
+    } else if (!lastMask_.isNull()) {
       clearMask();
+      lastMask_ = QImage();
     }
   }
 }
 
 void TUchikoForm::paintEvent(QPaintEvent*) {
+  if (firstIdleDone_ && !firstPaintNoted_) {
+    // For measuring the start-up: compared with the time the program was started.
+    firstPaintNoted_ = true;
+    Cdprintf::Output(Format("first display painted at %lld ms\n",
+                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch())));
+  }
   QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
   if (compositor_ && transparencyAvailable_ && !whereTimer_.isActive()) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, KeyToAlpha(frame_, kTransparentColor));
   } else {
     p.drawImage(0, 0, frame_);
@@ -488,6 +534,16 @@ void TUchikoForm::contextMenuEvent(QContextMenuEvent* e) {
 
 void TUchikoForm::closeEvent(QCloseEvent* e) {
   SaveSettings();
+  if (metroTrace_ && !strokeLateness_.empty()) {
+    int64_t worst = 0, sum = 0;
+    for (int64_t l : strokeLateness_) {
+      worst = std::max(worst, l);
+      sum += l;
+    }
+    Cdprintf::Output(Format("metronome: %zu strokes, late by %lld us at most, %lld us on average\n",
+                            strokeLateness_.size(), static_cast<long long>(worst),
+                            static_cast<long long>(sum / static_cast<int64_t>(strokeLateness_.size()))));
+  }
   e->accept();
   qApp->quit();
 }

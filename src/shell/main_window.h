@@ -31,6 +31,7 @@ namespace uchiko {
 
 class CSoundOutput;
 class TBootDlg;
+class TMetroDlg;
 
 class TUchikoForm : public QWidget {
   Q_OBJECT
@@ -101,6 +102,7 @@ private:
   void WeakClear1Click();
   void Hide1Click();
   void WhereIs1Click();
+  void Metro1Click();
   void Help1Click();
   void Version1Click();
   void Reader1Click();
@@ -164,6 +166,12 @@ private:
 
   // Appearance.
   QPlainTextEdit* memo_ = nullptr;
+  TMetroDlg* metroDlg_ = nullptr;
+  bool metroTrace_ = false;
+  bool pollingLoop_ = false;
+  bool firstPaintNoted_ = false;
+  // Lateness of each stroke in microseconds, while metroTrace_ is set.
+  std::vector<int64_t> strokeLateness_;
   QSystemTrayIcon* tray_ = nullptr;
   bool compositor_ = false;
   bool transparencyAvailable_ = false;
@@ -173,6 +181,7 @@ private:
   int blinkCount_ = 0;
   QPoint dragOrigin_{-1, -1};
   QImage frame_;
+  QImage lastMask_;
 };
 
 }  // namespace uchiko

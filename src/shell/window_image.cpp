@@ -31,12 +31,19 @@ uint32_t GuardColor(uint32_t color, uint32_t key) {
 }
 
 QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHeight) {
+  QImage out;
+  ComposeWindow(out, bitmap, look, extraHeight);
+  return out;
+}
+
+void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight) {
   const int w = bitmap.width() + kHandleSize + 1;
   const int h = std::max(bitmap.height(), kHandleSize + kIndicatorSize) + extraHeight;
-  QImage out(w, h, QImage::Format_RGB32);
+  if (out.size() != QSize(w, h) || out.format() != QImage::Format_RGB32)
+    out = QImage(w, h, QImage::Format_RGB32);
   if (look.blink) {
     out.fill(look.blink % 2 ? Qt::black : Qt::white);
-    return out;
+    return;
   }
   out.fill(ToRgb(look.key));
   QPainter p(&out);
@@ -46,7 +53,6 @@ QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHei
     p.fillRect(i * kIndicatorSize, kHandleSize, kIndicatorSize, kIndicatorSize, QColor::fromRgb(ToRgb(c)));
   }
   p.drawImage(kHandleSize + 1, 0, bitmap);
-  return out;
 }
 
 QImage KeyToAlpha(const QImage& image, uint32_t key) {
