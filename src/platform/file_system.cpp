@@ -231,9 +231,19 @@ uint64_t LastWriteTime(std::string_view path) {
 
 std::vector<DirEntry> ListDirectory(std::string_view path) {
   std::vector<DirEntry> out;
+  ListDirectory(path, out, nullptr);
+  return out;
+}
+
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& out, int* error) {
+  out.clear();
   std::string native = NativePath(path);
   DIR* dir = ::opendir(native.c_str());
-  if (!dir) return out;
+  if (!dir) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    if (error) *error = errno;
+    return false;
+  }
   while (struct dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -245,7 +255,7 @@ std::vector<DirEntry> ListDirectory(std::string_view path) {
   }
   ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  return out;
+  return true;
 }
 
 bool ReadFile(std::string_view path, std::string& data) {

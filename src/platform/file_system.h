@@ -50,6 +50,9 @@ struct DirEntry {
 };
 // Entries of a folder (without "." and ".."), sorted by name bytes. Empty when missing.
 std::vector<DirEntry> ListDirectory(std::string_view path);
+// The same, telling a missing folder (true, empty) from one that cannot be read (false, with
+// the system's error number in `error`).
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries, int* error);
 
 // Whole file into `data`. False (and data untouched) when it cannot be read.
 bool ReadFile(std::string_view path, std::string& data);

@@ -19,6 +19,8 @@
 #include "shell/boot_dlg.h"
 #include "shell/main_window.h"
 #include "shell/metro_dlg.h"
+#include "shell/select_file_dlg.h"
+#include "support/encoding.h"
 #include "shell/qt_text.h"
 #include "sources/stage.h"
 #include "support/message_box.h"
@@ -81,7 +83,6 @@ void TUchikoForm::BuildMenu() {
   auto later = [this](QAction* a) { unavailable_.push_back(a); };
 
   open1_ = item(popup_, "問題を選ぶ(&O)", "Ctrl+O", &TUchikoForm::Open1Click);
-  later(open1_);
   gameEsc1_ = item(popup_, "練習を中断(&Q)", "Esc", &TUchikoForm::GameEsc1Click);
   topItems_.push_back(open1_);
   topItems_.push_back(gameEsc1_);
@@ -118,7 +119,7 @@ void TUchikoForm::BuildMenu() {
   item(setting, "フォント(&F)", "Alt+F", &TUchikoForm::Font1Click);
   item(setting, "表示幅(&D)", "Alt+D", &TUchikoForm::DispLen1Click);
   setting->addSeparator();
-  later(item(setting, "ローマ字orカナ設定(&R)", "Alt+R", &TUchikoForm::Roma1Click));
+  item(setting, "ローマ字orカナ設定(&R)", "Alt+R", &TUchikoForm::Roma1Click);
   item(setting, "苦手単語の基準(&W)", "Alt+W", &TUchikoForm::Weak1Click);
   item(setting, "苦手単語の克服回数(&C)", "Alt+C", &TUchikoForm::WeakClear1Click);
 
@@ -215,7 +216,7 @@ void TUchikoForm::LoadSettings() {
   s.y = y();
   s.stayTop = stayTop1_->isChecked();
   s.stageFile = main_.SourceFileName();
-  s.recent = recent_;
+  s.recent = SplitRecent(selectDlg_->recent.Text());
   s.romaFile = main_.KeyMethodFile();
   s.rule = main_.GetRule();
   s.weakTime = main_.GetWeakCriterion();
@@ -233,7 +234,7 @@ void TUchikoForm::LoadSettings() {
   move(s.x, s.y);
   stayTop1_->setChecked(s.stayTop);
   ApplyStayOnTop(s.stayTop);
-  recent_ = s.recent;
+  selectDlg_->recent.Load(JoinRecent(s.recent));
   CheckRuleItems(s.rule);
   main_.SetRule(s.rule);
   main_.SetFont(s.font);
@@ -257,7 +258,7 @@ void TUchikoForm::SaveSettings() {
   s.y = y();
   s.stayTop = stayTop1_->isChecked();
   s.stageFile = main_.SourceFileName();
-  s.recent = recent_;
+  s.recent = SplitRecent(selectDlg_->recent.Text());
   s.romaFile = main_.KeyMethodFile();
   s.rule = main_.GetRule();
   s.weakTime = main_.GetWeakCriterion();
@@ -269,12 +270,55 @@ void TUchikoForm::SaveSettings() {
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+// The layout lines of a selection dialog; a message and false when the file cannot be read.
+bool ReadLayout(const char* utf8Path, strs& lines) {
+  const str path = Utf8ToSjis(utf8Path);
+  if (ReadLines(lines, path) == 0) return true;
+  ShowMessage(path + Utf8ToSjis(" を読めません。"), Utf8ToSjis("エラー"), MsgIcon::Error);
+  return false;
+}
+
+}  // namespace
+
 void TUchikoForm::Open1Click() {
   CommandStarts();
+  if (loading_) return;
+  strs lines;
+  if (!ReadLayout("問題\\_SelectFile.txt", lines)) return;
+  strs extra;
+  str error;
+  if (!WeakFolderPaths(extra, &error)) {
+    ShowMessage(error, Utf8ToSjis("エラー"), MsgIcon::Error);
+    return;
+  }
+  const str root = Utf8ToSjis("問題");
+  selectDlg_->setWindowTitle(U("問題を選んでください"));
+  selectDlg_->SetLines(lines);
+  selectDlg_->AddPaths(extra);
+  selectDlg_->currentPath = RelativePath(main_.SourceFileName(), root);
+  selectDlg_->Prepare();
+  if (RunDialog(*selectDlg_) != QDialog::Accepted) return;
+  main_.OpenSource(JoinPath(root, selectDlg_->currentPath), ShowInfo | ShowProgress);
+  AdaptColors(true);
+  SaveSettings();
 }
 
 void TUchikoForm::Roma1Click() {
   CommandStarts();
+  strs lines;
+  if (!ReadLayout("ローマ字\\_SelectFile.txt", lines)) return;
+  const str root = Utf8ToSjis("ローマ字");
+  TSelectFileDlg dialog(this);
+  dialog.setWindowTitle(U("入力方式を選んでください"));
+  dialog.SetLines(lines);
+  dialog.currentPath = RelativePath(main_.KeyMethodFile(), root);
+  dialog.Prepare();
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  main_.LoadKeyMethod(JoinPath(root, dialog.currentPath));
+  AdaptColors(true);
+  SaveSettings();
 }
 
 void TUchikoForm::GameEsc1Click() {

@@ -26,6 +26,7 @@
 #include "platform/sound_output.h"
 #include "platform/x11_desktop.h"
 #include "shell/qt_text.h"
+#include "shell/select_file_dlg.h"
 #include "shell/window_image.h"
 #include "sources/stage.h"
 #include "support/debug_output.h"
@@ -139,6 +140,7 @@ TUchikoForm::TUchikoForm(CSoundOutput* sound, TBootDlg* boot) : sound_(sound), b
     WakeNow();
   });
 
+  selectDlg_ = new TSelectFileDlg(this);
   BuildMenu();
   if (tray) {
     tray_ = new QSystemTrayIcon(windowIcon(), this);

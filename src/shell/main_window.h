@@ -32,6 +32,7 @@ namespace uchiko {
 class CSoundOutput;
 class TBootDlg;
 class TMetroDlg;
+class TSelectFileDlg;
 
 class TUchikoForm : public QWidget {
   Q_OBJECT
@@ -161,8 +162,8 @@ private:
   bool debugMenuEnabled_ = false;
   bool debugOutputShown_ = false;
 
-  // Settings that live in the window.
-  strs recent_;
+  // The problem selection lives as long as the window: it keeps the recent list.
+  TSelectFileDlg* selectDlg_ = nullptr;
 
   // Appearance.
   QPlainTextEdit* memo_ = nullptr;
