@@ -23,6 +23,8 @@
 #include "support/encoding.h"
 #include "shell/qt_text.h"
 #include "sources/stage.h"
+#include "sources/stage_sample.h"
+#include "sources/select_tree.h"
 #include "support/message_box.h"
 #include "support/to_str.h"
 
@@ -137,8 +139,8 @@ void TUchikoForm::BuildMenu() {
 
   QMenu* debug = submenu("デバッグ(&D)");
   debug1_ = debug->menuAction();
-  later(item(debug, "問題生成テスト(&T)", "F2", nullptr));
-  later(item(debug, "DbgTest", "F3", nullptr));
+  item(debug, "問題生成テスト(&T)", "F2", &TUchikoForm::StageTest1Click);
+  item(debug, "DbgTest", "F3", &TUchikoForm::DbgTest1Click);
   item(debug, "記録Reader", "F9", &TUchikoForm::Reader1Click);
   item(debug, "エージングテスト", "F6", &TUchikoForm::Aging1Click);
 
@@ -458,6 +460,25 @@ void TUchikoForm::Version1Click() {
   if (!boot_) return;
   boot_->MakeOrdinary();
   RunDialog(*boot_);
+}
+
+void TUchikoForm::StageTest1Click() {
+  const str path = StageTest(Global().stage, main_.GetRule().len);
+  if (!path.empty())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(NativePath(path))));
+}
+
+void TUchikoForm::DbgTest1Click() {
+  if (!dbgPicture_.isNull()) {
+    dbgPicture_ = QImage();
+  } else {
+    const QString path = QString::fromStdString(NativePath(Utf8ToSjis("ローマ字\\nicola.bmp")));
+    if (!dbgPicture_.load(path)) {
+      ShowMessage(Utf8ToSjis("ローマ字\\nicola.bmp を読めません。"), Utf8ToSjis("エラー"), MsgIcon::Error);
+      dbgPicture_ = QImage();
+    }
+  }
+  Repaint();
 }
 
 void TUchikoForm::Reader1Click() {

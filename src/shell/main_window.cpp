@@ -411,14 +411,18 @@ void TUchikoForm::UpdateFrame() {
   look.key = transparencyAvailable_ ? kTransparentColor : g.backColor;
   if (whereTimer_.isActive()) look.blink = blinkCount_ % 2 ? 1 : 2;
   const int memoHeight = memo_->isVisible() ? kMemoHeight : 0;
-  ComposeWindow(frame_, g.bitmap, look, memoHeight);
-  if (memoHeight) {
+  const QSize picture = dbgPicture_.isNull() ? QSize(0, 0) : dbgPicture_.size();
+  ComposeWindow(frame_, g.bitmap, look, memoHeight + picture.height(), picture.width());
+  if (!look.blink && (memoHeight || !dbgPicture_.isNull())) {
+    // The memo above the picture, both at the bottom; neither is see-through.
     QPainter p(&frame_);
-    p.fillRect(0, frame_.height() - memoHeight, frame_.width(), memoHeight, Qt::white);
+    const int memoTop = frame_.height() - picture.height() - memoHeight;
+    if (memoHeight) p.fillRect(0, memoTop, frame_.width(), memoHeight, Qt::white);
+    if (!dbgPicture_.isNull()) p.drawImage(0, frame_.height() - picture.height(), dbgPicture_);
   }
   if (frame_.size() != size()) {
     setFixedSize(frame_.size());
-    memo_->setGeometry(0, frame_.height() - memoHeight, frame_.width(), memoHeight);
+    memo_->setGeometry(0, frame_.height() - picture.height() - memoHeight, frame_.width(), memoHeight);
   }
   if (!compositor_) {
     if (transparencyAvailable_ && !look.blink) {

@@ -107,6 +107,8 @@ private:
   void Help1Click();
   void Version1Click();
   void Reader1Click();
+  void StageTest1Click();
+  void DbgTest1Click();
   void Aging1Click();
   void Exit1Click();
   bool AskNumber(const char* caption, const QString& prompt, QString& value);
@@ -183,6 +185,7 @@ private:
   QPoint dragOrigin_{-1, -1};
   QImage frame_;
   QImage lastMask_;
+  QImage dbgPicture_;  // shown under the display by the debug command; null when hidden
 };
 
 }  // namespace uchiko

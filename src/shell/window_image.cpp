@@ -36,8 +36,9 @@ QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHei
   return out;
 }
 
-void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight) {
-  const int w = bitmap.width() + kHandleSize + 1;
+void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight,
+                   int minWidth) {
+  const int w = std::max(bitmap.width() + kHandleSize + 1, minWidth);
   const int h = std::max(bitmap.height(), kHandleSize + kIndicatorSize) + extraHeight;
   if (out.size() != QSize(w, h) || out.format() != QImage::Format_RGB32)
     out = QImage(w, h, QImage::Format_RGB32);

@@ -32,7 +32,8 @@ struct TWindowLook {
 // is black or white and the bitmap is not drawn.
 QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHeight = 0);
 // The same into `out`, reusing its pixels when the size is unchanged (once per frame).
-void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight = 0);
+void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight = 0,
+                   int minWidth = 0);
 
 // For a compositing desktop: the key colour becomes fully transparent and colours between
 // it and another colour (antialiased edges) partly transparent, so no fringe of the key shows.

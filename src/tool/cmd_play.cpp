@@ -113,10 +113,14 @@ int RunPlay(Context& ctx) {
     if (ctx.Has("--names")) {
       CKeyNames names;
       if (!names.LoadFile(KeyNameFilePath())) return Fail(ctx, "cannot read the key-name file");
-      if (!NamedSteps(Utf8ToSjis(ctx.Option("--keys")), names, o.keys, error)) return Fail(ctx, error);
+      str keys;
+      if (!ctx.SjisText(ctx.Option("--keys"), "--keys", keys)) return kExitUnusable;
+      if (!NamedSteps(keys, names, o.keys, error)) return Fail(ctx, error);
       o.keysJapanese = true;
-    } else if (!PlainSteps(ctx.Option("--keys"), o.keys, error)) {
-      return Fail(ctx, error);
+    } else {
+      str ignored;
+      if (!ctx.SjisText(ctx.Option("--keys"), "--keys", ignored)) return kExitUnusable;
+      if (!PlainSteps(ctx.Option("--keys"), false, o.keys, error)) return Fail(ctx, error);
     }
   }
   if (ctx.Has("--png")) {

@@ -1,7 +1,8 @@
-// uchiko-tool type METHOD TEXT KEYS [--bs] [--names]: replays keys through the holder against
-// a text the way a run drives it, one line per key event.
+// uchiko-tool type METHOD TEXT KEYS [--bs] [--names] [--keyboard jp|us]: replays keys through
+// the holder against a text the way a run drives it, one line per key event.
 #include <vector>
 
+#include "input/key_method_mayu.h"
 #include "input/key_names.h"
 #include "input/key_state.h"
 #include "input/keyboard.h"
@@ -17,32 +18,28 @@ namespace {
 int RunType(Context& ctx) {
   str path = ctx.FilePath(0);
   CRoma roma;
-  if (!roma.LoadFile(path)) {
-    ctx.ErrUtf8("uchiko-tool type: cannot load the input method " + ctx.args[0] + "\n");
+  if (!roma.LoadFile(path)) return ctx.Fail("cannot load the input method " + ctx.args[0]);
+  // Key-definition files name their keys by the Japanese legends, so they default to that
+  // layout.
+  bool japanese = dynamic_cast<const CKeyMethodMayu*>(roma.Method()) != nullptr;
+  if (!ctx.KeyboardOption(japanese)) return kExitUnusable;
+  str text, keys;
+  if (!ctx.SjisText(ctx.args[1], "the text", text) || !ctx.SjisText(ctx.args[2], "the keys", keys))
     return kExitUnusable;
-  }
+
   std::vector<TKeyStep> steps;
   std::string error;
-  bool named = ctx.Has("--names");
-  if (named) {
+  if (ctx.Has("--names")) {
     CKeyNames names;
-    if (!names.LoadFile(KeyNameFilePath())) {
-      ctx.ErrUtf8("uchiko-tool type: cannot read the key-name file\n");
-      return kExitUnusable;
-    }
-    if (!NamedSteps(ctx.Text(2), names, steps, error)) {
-      ctx.ErrUtf8("uchiko-tool type: " + error + "\n");
-      return kExitUnusable;
-    }
-  } else if (!PlainSteps(ctx.args[2], steps, error)) {
-    ctx.ErrUtf8("uchiko-tool type: " + error + "\n");
-    return kExitUnusable;
+    if (!names.LoadFile(KeyNameFilePath())) return ctx.Fail("cannot read the key-name file");
+    if (!NamedSteps(keys, names, steps, error)) return ctx.Fail(error);
+  } else if (!PlainSteps(ctx.args[2], japanese, steps, error)) {
+    return ctx.Fail(error);
   }
 
-  CSimulatedKeyboard kb;  // US layout
+  CSimulatedKeyboard kb(japanese ? kJapaneseKeyboardType : 0);
   CKeyboardSourceScope layout(&kb);
   CKeyInput input(&kb);
-  str text = ctx.Text(1);
   CTypingRun run(roma, text, ctx.Has("--bs"));
   for (const TKeyStep& step : steps) {
     if (run.Finished() || run.Aborted()) break;
@@ -58,7 +55,7 @@ int RunType(Context& ctx) {
 
 }  // namespace
 
-UCHIKO_TOOL_COMMAND({"type", "METHOD TEXT KEYS [--bs] [--names]", {"--bs", "--names"}, {}, 3, 3,
-                     RunType});
+UCHIKO_TOOL_COMMAND({"type", "METHOD TEXT KEYS [--bs] [--names] [--keyboard jp|us]",
+                     {"--bs", "--names"}, {"--keyboard"}, 3, 3, RunType});
 
 }  // namespace uchiko::tool

@@ -20,14 +20,16 @@ str PlainLabel(int c) {
 
 }  // namespace
 
-// Each character a press and release of its key on the US layout, Shift around it if needed.
-bool PlainSteps(const std::string& keys, std::vector<TKeyStep>& steps, std::string& error) {
-  for (char ch : keys) {
+bool PlainSteps(const std::string& keys, bool japanese, std::vector<TKeyStep>& steps,
+                std::string& error) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const char ch = keys[i];
     int c = ch == '\n' ? int{kVkReturn} : int{static_cast<unsigned char>(ch)};
     uint8_t vk = 0;
     bool shift = false;
-    if (!KeyForChar(c, false, vk, shift)) {
-      error = "no key of the US layout types the character with code " + std::to_string(c);
+    if (!KeyForChar(c, japanese, vk, shift)) {
+      error = std::string("no key of the ") + (japanese ? "Japanese" : "US") + " layout types " +
+              CharName(std::string_view(keys).substr(i));
       return false;
     }
     if (shift) steps.push_back({kVkShift, true, "Shift"});

@@ -17,8 +17,10 @@ struct TKeyStep {
   str label;  // the key as an output line names it, without its "+" or "-"
 };
 
-// Each character a press and release of its key, Shift around it if needed.
-bool PlainSteps(const std::string& keys, std::vector<TKeyStep>& steps, std::string& error);
+// Each character (UTF-8) a press and release of its key on the layout, Shift around it if
+// needed. False at the first character no key of the layout types, with `error` naming it.
+bool PlainSteps(const std::string& keys, bool japanese, std::vector<TKeyStep>& steps,
+                std::string& error);
 bool NamedSteps(const str& keys, const CKeyNames& names, std::vector<TKeyStep>& steps,
                 std::string& error);
 

@@ -16,9 +16,32 @@ std::map<std::string, Command>& Registry() {
 }
 
 void Usage(std::string& err) {
-  err += "usage: uchiko-tool COMMAND [ARGS] [--home DIR] [--sjis] [--verbose]\ncommands:\n";
+  err += "usage: uchiko-tool [--home DIR] [--sjis] [--verbose] COMMAND [ARGS]\n"
+         "(the options --home, --sjis and --verbose may also follow the command)\ncommands:\n";
   for (const auto& [name, c] : Registry()) err += "  uchiko-tool " + name + " " + c.usage + "\n";
 }
+bool IsGlobalFlag(const std::string& a) { return a == "--sjis" || a == "--verbose"; }
+
+// The length of the UTF-8 character that starts with byte c; 0 for a byte no character starts
+// with.
+size_t Utf8Length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  if ((c & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// "é (U+00E9)" for one whole UTF-8 character; "the byte 0xE9" for a byte that starts none.
+std::string NameUtf8(std::string_view piece) {
+  const size_t n = Utf8Length(static_cast<unsigned char>(piece[0]));
+  if (n == 0 || piece.size() < n) return Format("the byte 0x%02X", static_cast<unsigned char>(piece[0]));
+  static const unsigned kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  unsigned code = static_cast<unsigned char>(piece[0]) & kLeadMask[n];
+  for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(piece[k]) & 0x3F);
+  return std::string(piece.substr(0, n)) + Format(" (U+%04X)", code);
+}
+
 }  // namespace
 
 bool Register(const Command& command) {
@@ -35,38 +58,87 @@ std::string Context::Option(const std::string& option, const std::string& def) c
 
 str Context::Text(size_t i) const { return i < args.size() ? Utf8ToSjis(args[i]) : str(); }
 
-str Context::FilePath(size_t i) const {
-  if (i >= args.size()) return str();
+bool Context::SjisText(const std::string& utf8, const std::string& what, str& out) {
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
+    const std::string_view piece = std::string_view(utf8).substr(i, n == 0 ? 1 : n);
+    bool lossless = n != 0 && piece.size() == n;
+    if (lossless) Utf8ToSjis(piece, &lossless);
+    if (!lossless) {
+      Fail(what + " holds " + NameUtf8(std::string_view(utf8).substr(i)) +
+           ", which has no Shift_JIS form");
+      return false;
+    }
+    i += n;
+  }
+  out = Utf8ToSjis(utf8);
+  return true;
+}
+
+str Context::FilePath(size_t i) const { return i < args.size() ? PathOf(args[i]) : str(); }
+
+str Context::PathOf(const std::string& name) {
   std::error_code ec;
-  std::filesystem::path p(args[i]);
+  std::filesystem::path p(name);
   if (std::filesystem::is_regular_file(p, ec))
     return ProgramPath(std::filesystem::absolute(p, ec).lexically_normal().string());
-  std::string rel = args[i];
+  std::string rel = name;
   std::replace(rel.begin(), rel.end(), '/', '\\');
   return Utf8ToSjis(rel);
 }
+
+bool Context::KeyboardOption(bool& japanese) {
+  if (!Has("--keyboard")) return true;
+  const std::string value = Option("--keyboard");
+  if (value != "jp" && value != "us") {
+    Fail("--keyboard takes jp or us, not " + value);
+    return false;
+  }
+  japanese = value == "jp";
+  return true;
+}
+
+void Context::Note(const std::string& text) { err += "uchiko-tool " + command + ": " + text + "\n"; }
 
 void Context::Out(const str& text) { out += sjis ? text : SjisToUtf8(text); }
 void Context::Err(const str& text) { err += SjisToUtf8(text); }
 
 int Run(const std::vector<std::string>& argv, std::string& out, std::string& err) {
-  if (argv.size() < 2 || argv[1] == "--help" || argv[1] == "-h") {
-    Usage(err);
-    return argv.size() < 2 ? kExitUnusable : kExitOk;
+  // Global options before the command; the rest are read with the command's own.
+  std::map<std::string, std::string> globals;
+  size_t at = 1;
+  for (; at < argv.size(); ++at) {
+    const std::string& a = argv[at];
+    if (IsGlobalFlag(a)) {
+      globals[a] = "";
+    } else if (a == "--home" && at + 1 < argv.size()) {
+      globals[a] = argv[++at];
+    } else if (a == "--help" || a == "-h" || a.compare(0, 2, "--") != 0) {
+      break;
+    } else {
+      err += "uchiko-tool: bad option " + a + "\n";
+      Usage(err);
+      return kExitUnusable;
+    }
   }
-  auto it = Registry().find(argv[1]);
+  if (at >= argv.size() || argv[at] == "--help" || argv[at] == "-h") {
+    Usage(err);
+    return at >= argv.size() ? kExitUnusable : kExitOk;
+  }
+  auto it = Registry().find(argv[at]);
   if (it == Registry().end()) {
-    err += "uchiko-tool: unknown command " + argv[1] + "\n";
+    err += "uchiko-tool: unknown command " + argv[at] + "\n";
     Usage(err);
     return kExitUnusable;
   }
   const Command& c = it->second;
   Context ctx;
-  for (size_t i = 2; i < argv.size(); ++i) {
+  ctx.command = c.name;
+  ctx.options = std::move(globals);
+  for (size_t i = at + 1; i < argv.size(); ++i) {
     const std::string& a = argv[i];
     if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      bool isFlag =
-          a == "--sjis" || a == "--verbose" || std::count(c.flags.begin(), c.flags.end(), a);
+      bool isFlag = IsGlobalFlag(a) || std::count(c.flags.begin(), c.flags.end(), a);
       bool isValued = a == "--home" || std::count(c.valued.begin(), c.valued.end(), a);
       if (isFlag) {
         ctx.options[a] = "";
