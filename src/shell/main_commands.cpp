@@ -18,7 +18,11 @@
 #include "records/record_store.h"
 #include "shell/boot_dlg.h"
 #include "shell/main_window.h"
+#include "shell/log_dlg.h"
 #include "shell/metro_dlg.h"
+#include "shell/rank_dlg.h"
+#include "shell/weak_statis_dlg.h"
+#include "weakness/analysis.h"
 #include "shell/select_file_dlg.h"
 #include "support/encoding.h"
 #include "shell/qt_text.h"
@@ -81,8 +85,6 @@ void TUchikoForm::BuildMenu() {
     topItems_.push_back(m->menuAction());
     return m;
   };
-  // Dialogs that come later: their items stay disabled until then.
-  auto later = [this](QAction* a) { unavailable_.push_back(a); };
 
   open1_ = item(popup_, "問題を選ぶ(&O)", "Ctrl+O", &TUchikoForm::Open1Click);
   gameEsc1_ = item(popup_, "練習を中断(&Q)", "Esc", &TUchikoForm::GameEsc1Click);
@@ -127,9 +129,9 @@ void TUchikoForm::BuildMenu() {
 
   QMenu* misc = submenu("その他(&O)");
   hide1_ = item(misc, "隠す(&H)", "Home", &TUchikoForm::Hide1Click);
-  later(item(misc, "成長記録(&L)", "Alt+L", nullptr));
-  later(item(misc, "ランキング(&R)", "Alt+K", nullptr));
-  later(item(misc, "苦手の分析(&A)", "Alt+A", nullptr));
+  item(misc, "成長記録(&L)", "Alt+L", &TUchikoForm::Log1Click);
+  item(misc, "ランキング(&R)", "Alt+K", &TUchikoForm::Rank1Click);
+  item(misc, "苦手の分析(&A)", "Alt+A", &TUchikoForm::WeakStatis1Click);
   item(misc, "メトロノーム(&M)", "Alt+M", &TUchikoForm::Metro1Click);
   item(misc, "ドコに行った!? (&P)", "Alt+P", &TUchikoForm::WhereIs1Click);
 
@@ -153,10 +155,7 @@ void TUchikoForm::BuildMenu() {
 }
 
 void TUchikoForm::SetTopEnabled(QAction* top, bool enabled) {
-  auto set = [this, enabled](QAction* a) {
-    const bool never = std::find(unavailable_.begin(), unavailable_.end(), a) != unavailable_.end();
-    a->setEnabled(enabled && !never);
-  };
+  auto set = [enabled](QAction* a) { a->setEnabled(enabled); };
   set(top);
   // A shortcut must not reach an item whose parent is disabled.
   ForEachBelow(top, set);
@@ -428,6 +427,32 @@ void TUchikoForm::Hide1Click() {
   // Without a tray icon nothing could show a hidden window again: it goes to the taskbar.
   if (tray_) hide();
   else showMinimized();
+}
+
+void TUchikoForm::Log1Click() {
+  CommandStarts();
+  if (!logDlg_) logDlg_ = new TLogDlg(this);
+  logDlg_->SetSource(main_.SourceFileName(), main_.GetRule());
+  RunDialog(*logDlg_);
+}
+
+void TUchikoForm::Rank1Click() {
+  CommandStarts();
+  if (!rankDlg_) rankDlg_ = new TRankDlg(this);
+  rankDlg_->Reload(main_.SourceFileName(), main_.GetRule());
+  RunDialog(*rankDlg_);
+}
+
+void TUchikoForm::WeakStatis1Click() {
+  CommandStarts();
+  if (!weakStatisDlg_) {
+    const TClearContext context{Global().statisEnglish, Global().statisJapanese,
+                                [this] { return main_.SourceFileName(); },
+                                [this](const str& path) { main_.OpenSource(path, 0); }};
+    weakStatisDlg_ = new TWeakStatisDlg(context, this);
+  }
+  RunDialog(*weakStatisDlg_);
+  Repaint();
 }
 
 void TUchikoForm::Metro1Click() {

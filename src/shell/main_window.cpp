@@ -478,6 +478,8 @@ void TUchikoForm::ApplyStayOnTop(bool on) {
   Qt::WindowFlags f = windowFlags();
   if (on == f.testFlag(Qt::WindowStaysOnTopHint)) return;
   setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  // The native window may be made anew: its shape must be sent again.
+  lastMask_ = QImage();
   if (visible) show();
 }
 

@@ -32,6 +32,9 @@ namespace uchiko {
 class CSoundOutput;
 class TBootDlg;
 class TMetroDlg;
+class TLogDlg;
+class TRankDlg;
+class TWeakStatisDlg;
 class TSelectFileDlg;
 
 class TUchikoForm : public QWidget {
@@ -104,6 +107,9 @@ private:
   void Hide1Click();
   void WhereIs1Click();
   void Metro1Click();
+  void Log1Click();
+  void Rank1Click();
+  void WeakStatis1Click();
   void Help1Click();
   void Version1Click();
   void Reader1Click();
@@ -158,7 +164,6 @@ private:
   QAction* debug1_ = nullptr;
   std::vector<QAction*> topItems_;
   std::vector<QAction*> alwaysEnabled_;
-  std::vector<QAction*> unavailable_;  // items whose dialogs are not built yet
   std::array<std::vector<QAction*>, 3> ruleLists_;  // length, misses, Backspace
   std::array<QActionGroup*, 3> ruleGroups_{};
   bool debugMenuEnabled_ = false;
@@ -170,6 +175,9 @@ private:
   // Appearance.
   QPlainTextEdit* memo_ = nullptr;
   TMetroDlg* metroDlg_ = nullptr;
+  TLogDlg* logDlg_ = nullptr;
+  TRankDlg* rankDlg_ = nullptr;
+  TWeakStatisDlg* weakStatisDlg_ = nullptr;
   bool metroTrace_ = false;
   bool pollingLoop_ = false;
   bool firstPaintNoted_ = false;
