@@ -171,5 +171,76 @@ TEST_F(ShippedData, OnlyDoubledConsonantsTypeSmallTsuWithTheRomajiTable) {
   }
 }
 
+// Types `keys` (one press and release per character, Shift for capitals and shifted marks)
+// against `expected`; true when the run finishes without a miss.
+bool TypesWithoutMiss(CRoma& roma, const str& expected, std::string_view keys, std::string* done) {
+  CTypingRun run(roma, expected, false);
+  for (char k : keys) {
+    TKeyState press = test::PressOf(k);
+    run.Key(press);
+    run.Key(test::ReleaseOf(static_cast<uint8_t>(press.code)));
+  }
+  *done = U8(run.Done());
+  return run.Finished() && run.Misses() == 0;
+}
+
+// Full-width letters and digits by their own keys, Japanese marks by the key nearest to them,
+// and the spellings typists of other IMEs bring along.
+TEST_F(ShippedData, RomajiTableTypesFullWidthCharactersMarksAndOtherImeSpellings) {
+  CRoma roma;
+  ASSERT_TRUE(roma.LoadFile(SJ("ローマ字\\msime.rom")));
+  struct Case {
+    std::string expected;  // UTF-8
+    std::string keys;
+    bool typed;  // the whole text without a miss
+  };
+  std::vector<Case> cases = {
+      // marks
+      {"【", "[", true},   {"】", "]", true},   {"〔", "[", true},   {"〕", "]", true},
+      {"〈", "[", true},   {"〉", "]", true},   {"〈", "<", true},   {"〉", ">", true},
+      {"《", "[", true},   {"》", "]", true},   {"《", "<", true},   {"》", ">", true},
+      {"『", "[", true},   {"』", "]", true},   {"「", "[", true},   {"」", "]", true},
+      {"“", "\"", true},  {"”", "\"", true},  {"〃", "\"", true},  {"―", "-", true},
+      {"‐", "-", true},    {"〇", "0", true},   {"※", "*", true},   {"×", "*", true},
+      {"～", "~", true},   {"々", "onaji", true}, {"〆", "shime", true},
+      {"【】", "][", false},  // each bracket by the key on its own side
+      {"《", ">", false},
+      // っ before ち by "tch", besides the doubled consonants
+      {"っち", "tchi", true},  {"っちゃ", "tcha", true}, {"っちゅ", "tchu", true},
+      {"っちょ", "tcho", true}, {"っちぇ", "tche", true}, {"まっちゃ", "matcha", true},
+      {"ぼっちゃん", "botchann", true}, {"っち", "cchi", true}, {"っち", "tti", true},
+      {"っち", "tchu", false},
+      // the other IME's spellings of foreign sounds, next to this table's own
+      {"てぃ", "t'i", true},   {"てぃ", "thi", true},   {"でぃ", "d'i", true},   {"でぃ", "dhi", true},
+      {"とぅ", "t'u", true},   {"とぅ", "twu", true},   {"どぅ", "d'u", true},   {"どぅ", "dwu", true},
+      {"てゅ", "t'yu", true},  {"てゅ", "thu", true},   {"でゅ", "d'yu", true},  {"でゅ", "dhu", true},
+      {"くぃ", "kwi", true},   {"くぇ", "kwe", true},   {"くぉ", "kwo", true},   {"くぁ", "kwa", true},
+      {"パーティー", "pa-t'i-", true}, {"ディスク", "d'isuku", true}, {"クォーツ", "kwo-tu", true},
+      {"てぃ", "t'e", false},
+      {"ａｂ", "ba", false},  // each letter by its own key only
+  };
+  // Letters and digits: the full-width character by its own key, capitals with Shift. Input
+  // is folded to small letters, so a capital is also typed without Shift.
+  // ｎ takes nn: a spelling of n alone would forbid every n’ spelling of ん ("nka").
+  for (int i = 0; i < 26; ++i) {
+    const std::string small(1, static_cast<char>('a' + i)), capital(1, static_cast<char>('A' + i));
+    const bool n = small == "n";
+    cases.push_back({U8(CodeToText(0x8281 + i)), n ? "nn" : small, true});
+    cases.push_back({U8(CodeToText(0x8260 + i)), n ? "NN" : capital, true});
+    cases.push_back({U8(CodeToText(0x8260 + i)), n ? "nn" : small, true});
+  }
+  cases.push_back({"ｎ", "n", false});
+  cases.push_back({"んか", "nka", true});
+  cases.push_back({"きんえん", "kin'enn", true});
+  for (int d = 0; d < 10; ++d)
+    cases.push_back({U8(CodeToText(0x824F + d)), std::to_string(d), true});
+
+  for (const Case& c : cases) {
+    std::string done;
+    EXPECT_EQ(TypesWithoutMiss(roma, SJ(c.expected), c.keys, &done), c.typed)
+        << c.expected << " / " << c.keys << ": " << done;
+  }
+}
+
 }  // namespace
 }  // namespace uchiko

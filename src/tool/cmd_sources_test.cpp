@@ -186,6 +186,19 @@ TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
     EXPECT_EQ(check.rc, kExitOk) << rel << "\n" << check.err;
     EXPECT_NE(check.out.find("empty: no"), std::string::npos) << rel << "\n" << check.out;
     EXPECT_EQ(check.out.find("message: "), std::string::npos) << rel << "\n" << check.out;
+    EXPECT_EQ(check.out.find("grammar: "), std::string::npos) << rel << "\n" << check.out;
+    // Every character of a text file is typed by the shipped methods; the thumb-shift layout
+    // has no capitals, so it is held to the Japanese files only.
+    std::vector<std::string> methods{"ローマ字/msime.rom", "ローマ字/kana_jis.def"};
+    if (entry.path().filename().string()[0] == 'j') methods.push_back("ローマ字/nicola.def");
+    const std::string typable = ext == ".mox"
+                                    ? "untypable: not known (a plug-in makes its text as it runs)\n"
+                                    : "untypable: none\n";
+    for (const std::string& method : methods) {
+      const Result typed = test::RunTool({"check", rel, "--method", method}, home.string());
+      EXPECT_NE(typed.out.find(typable), std::string::npos) << rel << " " << method << "\n"
+                                                            << typed.out;
+    }
     const Result gen = test::RunTool({"gen", rel, "--count", "3", "--seed", "5"}, home.string());
     EXPECT_EQ(gen.rc, kExitOk) << rel << "\n" << gen.err;
     EXPECT_EQ(gen.out.rfind(".2\n"), gen.out.find(".2\n")) << rel;

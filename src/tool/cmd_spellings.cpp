@@ -74,7 +74,8 @@ class CSpellingGraph {
 public:
   static constexpr int kDone = -1;  // the edge finishes the text
 
-  CSpellingGraph(const std::vector<TKeyChar>& chars, const str& text) : chars_(chars), text_(text) {}
+  CSpellingGraph(const std::vector<TKeyChar>& chars, const str& text)
+      : chars_(chars), text_(text) {}
 
   // False when the text needs more states than kMaxStates.
   bool Build(CRoma& root) {
@@ -86,7 +87,9 @@ public:
   // Spellings of every length, saturated at UINT64_MAX.
   uint64_t Total() const { return Count(rootId_); }
   // Characters of the text that some key sequence gets past.
-  size_t Reached() const { return CharCount(std::string_view(text_).substr(0, text_.size() - leastRest_)); }
+  size_t Reached() const {
+    return CharCount(std::string_view(text_).substr(0, text_.size() - leastRest_));
+  }
 
   // Calls out(spelling) shortest first, then in byte order, until it returns false.
   template <typename Out>
@@ -226,15 +229,16 @@ int RunSpellings(Context& ctx) {
     return ++listed < max;
   });
   if (total > listed)
-    ctx.Note(total == UINT64_MAX ? Format("stopped at --max %lu of more spellings than can be counted", max)
-                                 : Format("stopped at --max %lu of %llu spellings", max,
-                                          static_cast<unsigned long long>(total)));
+    ctx.Note(total == UINT64_MAX
+                 ? Format("stopped at --max %lu of more spellings than can be counted", max)
+                 : Format("stopped at --max %lu of %llu spellings", max,
+                          static_cast<unsigned long long>(total)));
   return kExitOk;
 }
 
 }  // namespace
 
-UCHIKO_TOOL_COMMAND({"spellings", "METHOD TEXT [--max N] [--keyboard jp|us]", {}, {"--max", "--keyboard"},
-                     2, 2, RunSpellings});
+UCHIKO_TOOL_COMMAND({"spellings", "METHOD TEXT [--max N] [--keyboard jp|us]", {},
+                     {"--max", "--keyboard"}, 2, 2, RunSpellings});
 
 }  // namespace uchiko::tool

@@ -25,8 +25,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 class ToolInput : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder.Put(SJ("ローマ字\\t.rom"), SJ("nn\tん\nn’\tん\nna\tな\nka\tか\nki\tき\nxtu\tっ\n"
-                                         "vu\tヴ\nu\tう\n@\t゛\na\tあ\n"));
+    folder.Put(SJ("ローマ字\\t.rom"), SJ("nn\tん\nn’\tん\nna\tな\nka\tか\nki\tき\nchi\tき\n"
+                                         "xtu\tっ\nvu\tヴ\nu\tう\n@\t゛\na\tあ\n"));
     folder.Put(SJ("ローマ字\\one.rom"), SJ("\tka\tか\nlonely\n"));
     folder.Put(SJ("ローマ字\\m.def"), SJ("\t<romtype mayu>\nA = か\n"));
     folder.Put(SJ("ローマ字\\keydef.txt"), SJ("A 0x41\nK 0x4B\nShift 0x10\nLShift 0xA0\n"
@@ -38,41 +38,102 @@ protected:
   test::TempProgramFolder folder;
 };
 
-TEST_F(ToolInput, SpellingsListsEveryAcceptedSequenceInByteOrder) {
+TEST_F(ToolInput, SpellingsListsEveryAcceptedSequenceShortestFirst) {
   struct Case {
     const char* text;
     std::vector<std::string> spellings;
   } cases[] = {
       {"んか", {"nka", "nnka"}},
       {"っか", {"kka", "xtuka"}},
-      {"カキ", {"kaki"}},          // katakana is folded as the run folds it
+      {"カキ", {"kaki", "kachi"}},  // katakana is folded as the run folds it
       {"ヴ", {"u@", "vu"}},        // ヴ by the spellings of う゛
       {"aヴ", {"Au@", "Avu", "au@", "avu"}},  // a Shifted letter also types a half-width one
-      {"き", {"ki"}},
-      {"さ", {}},                  // no spelling at all
+      {"き", {"ki", "chi"}},       // the shorter first, though "chi" comes first in byte order
+      {"きっき", {"kikki", "chikki", "kicchi", "chicchi", "kixtuki", "chixtuki", "kixtuchi",
+                  "chixtuchi"}},
   };
   for (const Case& c : cases) {
     Result r = Run({"spellings", "ローマ字/t.rom", c.text});
     EXPECT_EQ(r.rc, kExitOk) << c.text << r.err;
     EXPECT_EQ(LinesOf(r.out), c.spellings) << c.text;
+    EXPECT_EQ(r.err, "") << c.text;
   }
-  Result first = Run({"spellings", "ローマ字/t.rom", "んか", "--max", "1"});
-  EXPECT_EQ(first.out, "nka\n");
+}
+
+TEST_F(ToolInput, SpellingsSaysWhenThereIsNoneAndWhenItStoppedAtMax) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"さ"}, "", "uchiko-tool spellings: no spelling: no key sequence gets past character 1, さ\n"},
+      {{"かきさか"}, "",
+       "uchiko-tool spellings: no spelling: no key sequence gets past character 3, さ\n"},
+      {{"んか", "--max", "1"}, "nka\n", "uchiko-tool spellings: stopped at --max 1 of 2 spellings\n"},
+      {{"んか", "--max", "2"}, "nka\nnnka\n", ""},  // all there are: nothing to say
+      {{"んか", "--max", "0"}, "", "uchiko-tool spellings: stopped at --max 0 of 2 spellings\n"},
+      // The shortest come first however many there are.
+      {{"きききききき", "--max", "1"}, "kikikikikiki\n",
+       "uchiko-tool spellings: stopped at --max 1 of 64 spellings\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"spellings", "ローマ字/t.rom"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = Run(args);
+    EXPECT_EQ(r.rc, kExitOk) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+}
+
+// Letters and marks are the same keys' characters on both layouts, so a romaji table's
+// spellings do not change with the keyboard.
+TEST_F(ToolInput, SpellingsOnEitherKeyboard) {
+  for (const char* text : {"ヴ", "んか", "aヴ"}) {
+    Result us = Run({"spellings", "ローマ字/t.rom", text, "--keyboard", "us"});
+    Result jp = Run({"spellings", "ローマ字/t.rom", text, "--keyboard", "jp"});
+    Result plain = Run({"spellings", "ローマ字/t.rom", text});
+    EXPECT_EQ(jp.rc, kExitOk) << text << jp.err;
+    EXPECT_FALSE(jp.out.empty()) << text;
+    EXPECT_EQ(jp.out, us.out) << text;
+    EXPECT_EQ(plain.out, us.out) << text;
+  }
 }
 
 TEST_F(ToolInput, SpellingsRefusesWhatIsNoRomajiTable) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"spellings", "ローマ字/m.def", "か"},
-           {"spellings", "ローマ字/missing.rom", "か"},
-           {"spellings", "ローマ字/one.rom", "か"},  // no line of two fields
-           {"spellings", "ローマ字/t.rom", ""},
-           {"spellings", "ローマ字/t.rom", "か", "--max", "x"},
-           {"spellings", "ローマ字/t.rom", "か", "--max", "-1"},
-       }) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"ローマ字/m.def", "か"},
+       "uchiko-tool spellings: ローマ字/m.def is a key-definition file; spellings are listed for "
+       "romaji tables only\n"},
+      {{"ローマ字/missing.rom", "か"}, "uchiko-tool spellings: cannot read ローマ字/missing.rom\n"},
+      {{"ローマ字/one.rom", "か"},  // no line of two fields
+       "uchiko-tool spellings: ローマ字/one.rom has no table entries\n"},
+      {{"ローマ字/t.rom", ""}, "uchiko-tool spellings: the text is empty\n"},
+      {{"ローマ字/t.rom", "か", "--max", "x"}, "uchiko-tool spellings: --max needs a number, not x\n"},
+      {{"ローマ字/t.rom", "か", "--max", "-1"}, "uchiko-tool spellings: --max needs a number, not -1\n"},
+      {{"ローマ字/t.rom", "か", "--keyboard", "de"},
+       "uchiko-tool spellings: --keyboard takes jp or us, not de\n"},
+      // Characters without a Shift_JIS form would silently become "?".
+      {{"ローマ字/t.rom", "か\u00E9"},
+       "uchiko-tool spellings: \u00E9 (U+00E9) in the text has no Shift_JIS form\n"},
+      {{"ローマ字/t.rom", "\U0001F600か"},
+       "uchiko-tool spellings: \U0001F600 (U+1F600) in the text has no Shift_JIS form\n"},
+      {{"ローマ字/t.rom", "か\xFF"},
+       "uchiko-tool spellings: the byte 0xFF (no UTF-8 character) in the text has no Shift_JIS "
+       "form\n"},
+      {{"ローマ字/t.rom", "か\xE3" "AB"},  // a lead byte without its continuation
+       "uchiko-tool spellings: the byte 0xE3 (no UTF-8 character) in the text has no Shift_JIS "
+       "form\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"spellings"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
     Result r = Run(args);
-    EXPECT_EQ(r.rc, kExitUnusable) << args[1] << " " << args[2];
-    EXPECT_TRUE(r.out.empty());
-    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.rc, kExitUnusable) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
   }
 }
 
@@ -140,6 +201,61 @@ TEST_F(ToolInput, TypeWithKeyNames) {
   EXPECT_EQ(noKey.rc, kExitUnusable);
 }
 
+TEST_F(ToolInput, TypeRefusesKeysAndTextsItCannotPlay) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"ローマ字/missing.rom", "か", "ka"},
+       "uchiko-tool type: cannot load the input method ローマ字/missing.rom\n"},
+      {{"ローマ字/t.rom", "か", "k\x01"},
+       "uchiko-tool type: no key of the US layout types the character with code 1\n"},
+      {{"ローマ字/t.rom", "か", "kあ"}, "uchiko-tool type: no key of the US layout types あ\n"},
+      {{"ローマ字/t.rom", "か", "kあ", "--keyboard", "jp"},
+       "uchiko-tool type: no key of the Japanese layout types あ\n"},
+      {{"ローマ字/t.rom", "か", "ka", "--keyboard", "JP"},
+       "uchiko-tool type: --keyboard takes jp or us, not JP\n"},
+      {{"ローマ字/t.rom", "か\u00E9", "ka"},
+       "uchiko-tool type: \u00E9 (U+00E9) in the text has no Shift_JIS form\n"},
+      {{"ローマ字/t.rom", "か", "k\u00FC"},
+       "uchiko-tool type: \u00FC (U+00FC) in the keys has no Shift_JIS form\n"},
+      {{"ローマ字/t.rom", "か", "K \u00DF", "--names"},  // would have become the name "?"
+       "uchiko-tool type: \u00DF (U+00DF) in the keys has no Shift_JIS form\n"},
+      {{"ローマ字/t.rom", "か", "K Q", "--names"}, "uchiko-tool type: unknown key name Q\n"},
+      {{"ローマ字/t.rom", "か", "Lock1", "--names"},
+       "uchiko-tool type: unknown key name (not a key) Lock1\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"type"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = Run(args);
+    EXPECT_EQ(r.rc, kExitUnusable) << c.args[2];
+    EXPECT_EQ(r.out, "") << c.args[2];
+    EXPECT_EQ(r.err, c.err) << c.args[2];
+  }
+}
+
+// The plain key "@" is Shift+2 on the US layout and a key of its own on the Japanese one.
+TEST_F(ToolInput, TypePressesThePlainKeysOfTheChosenKeyboard) {
+  struct Case {
+    const char* keyboard;
+    std::string out;
+  } cases[] = {
+      {"us",
+       "+u\t0\t\tu\n-u\t0\t\tu\n+Shift\t0\t\tu\n+@\t1\tヴ\t\ntyped 1 of 1, misses 0\n"},
+      {"jp", "+u\t0\t\tu\n-u\t0\t\tu\n+@\t1\tヴ\t\ntyped 1 of 1, misses 0\n"},
+      {nullptr,  // a romaji table is typed on the US layout unless told
+       "+u\t0\t\tu\n-u\t0\t\tu\n+Shift\t0\t\tu\n+@\t1\tヴ\t\ntyped 1 of 1, misses 0\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"type", "ローマ字/t.rom", "ヴ", "u@"};
+    if (c.keyboard) args.insert(args.end(), {"--keyboard", c.keyboard});
+    Result r = Run(args);
+    EXPECT_EQ(r.rc, kExitOk) << r.err;
+    EXPECT_EQ(r.out, c.out) << (c.keyboard ? c.keyboard : "default");
+  }
+}
+
 // Every spelling the shipped table lists for a text types it through without a miss.
 TEST_F(ToolInput, ShippedSpellingsTypeTheirTextWithoutMisses) {
   const std::string home = UCHIKO_PROGRAM_DIR;
@@ -148,7 +264,11 @@ TEST_F(ToolInput, ShippedSpellingsTypeTheirTextWithoutMisses) {
     ASSERT_EQ(r.rc, kExitOk) << text << r.err;
     std::vector<std::string> spellings = LinesOf(r.out);
     ASSERT_FALSE(spellings.empty()) << text;
-    EXPECT_TRUE(std::is_sorted(spellings.begin(), spellings.end())) << text;
+    EXPECT_TRUE(std::is_sorted(spellings.begin(), spellings.end(),
+                               [](const std::string& a, const std::string& b) {
+                                 return a.size() != b.size() ? a.size() < b.size() : a < b;
+                               }))
+        << text;
     EXPECT_EQ(std::adjacent_find(spellings.begin(), spellings.end()), spellings.end()) << text;
     for (size_t i = 0; i < spellings.size(); i += 7) {
       Result t = Run({"type", "ローマ字/msime.rom", text, spellings[i]}, home);

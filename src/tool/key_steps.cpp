@@ -18,6 +18,15 @@ str PlainLabel(int c) {
   }
 }
 
+// A character for a message: a control character by its code, a UTF-8 character whole.
+std::string CharName(std::string_view rest) {
+  const unsigned char c = static_cast<unsigned char>(rest[0]);
+  if (c < 0x20 || c == 0x7F) return Format("the character with code %u", c);
+  size_t n = 1;
+  while (n < rest.size() && n < 4 && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
+  return std::string(rest.substr(0, n));
+}
+
 }  // namespace
 
 bool PlainSteps(const std::string& keys, bool japanese, std::vector<TKeyStep>& steps,

@@ -165,7 +165,7 @@ TEST_F(ShippedCopy, AutomaticTypingFindsEachMethodsStrokes) {
     std::vector<std::string> strokes;  // empty: no key types it
   } cases[] = {
       {"ローマ字\\msime.rom", "きっぷ", {"k", "i"}},
-      {"ローマ字\\msime.rom", "っぷ", {"l", "t", "s", "u"}},  // the first spelling listed
+      {"ローマ字\\msime.rom", "っぷ", {"l", "t", "s", "u"}},  // first in byte order
       {"ローマ字\\msime.rom", "んか", {"n", "'"}},
       {"ローマ字\\kana_jis.def", "が", {"T", "ATMARK"}},
       {"ローマ字\\kana_jis.def", "っ", {"SHIFT+Z"}},
@@ -250,6 +250,10 @@ TEST_F(ShippedCopy, BadCallsSayWhy) {
       {{"play", "問題/e_English.mon", "--auto", "--runs", "0"}, "--runs needs a number above 0"},
       {{"play", "問題/e_English.mon", "--auto", "--miss-at", "1,a"}, "--miss-at needs"},
       {{"play", "問題/e_English.mon", "--auto", "--pause-at", "3"}, "--pause-at needs"},
+      {{"play", "問題/e_English.mon", "--keys", "a\u00E9"},
+       "uchiko-tool play: \u00E9 (U+00E9) in --keys has no Shift_JIS form\n"},
+      {{"play", "問題/e_English.mon", "--keys", "A \u00E9", "--names"},
+       "uchiko-tool play: \u00E9 (U+00E9) in --keys has no Shift_JIS form\n"},
   };
   for (const Case& c : cases) {
     test::ToolResult r = test::RunTool(c.args, folder.native());

@@ -20,26 +20,29 @@ void Usage(std::string& err) {
          "(the options --home, --sjis and --verbose may also follow the command)\ncommands:\n";
   for (const auto& [name, c] : Registry()) err += "  uchiko-tool " + name + " " + c.usage + "\n";
 }
+
 bool IsGlobalFlag(const std::string& a) { return a == "--sjis" || a == "--verbose"; }
 
-// The length of the UTF-8 character that starts with byte c; 0 for a byte no character starts
-// with.
-size_t Utf8Length(unsigned char c) {
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) return 2;
-  if ((c & 0xF0) == 0xE0) return 3;
-  if ((c & 0xF8) == 0xF0) return 4;
-  return 0;
+// The length of the whole UTF-8 character at the start of s; 0 when none starts there.
+size_t Utf8Char(std::string_view s) {
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0;
+  return n;
 }
 
-// "é (U+00E9)" for one whole UTF-8 character; "the byte 0xE9" for a byte that starts none.
-std::string NameUtf8(std::string_view piece) {
-  const size_t n = Utf8Length(static_cast<unsigned char>(piece[0]));
-  if (n == 0 || piece.size() < n) return Format("the byte 0x%02X", static_cast<unsigned char>(piece[0]));
+// "é (U+00E9)" for the UTF-8 character at the start of s; "the byte 0xE9 (no UTF-8
+// character)" when none starts there.
+std::string NameUtf8(std::string_view s) {
+  const size_t n = Utf8Char(s);
+  if (n == 0) return Format("the byte 0x%02X (no UTF-8 character)", static_cast<unsigned char>(s[0]));
   static const unsigned kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  unsigned code = static_cast<unsigned char>(piece[0]) & kLeadMask[n];
-  for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(piece[k]) & 0x3F);
-  return std::string(piece.substr(0, n)) + Format(" (U+%04X)", code);
+  unsigned code = static_cast<unsigned char>(s[0]) & kLeadMask[n];
+  for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+  return std::string(s.substr(0, n)) + Format(" (U+%04X)", code);
 }
 
 }  // namespace
@@ -60,13 +63,12 @@ str Context::Text(size_t i) const { return i < args.size() ? Utf8ToSjis(args[i])
 
 bool Context::SjisText(const std::string& utf8, const std::string& what, str& out) {
   for (size_t i = 0; i < utf8.size();) {
-    const size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
-    const std::string_view piece = std::string_view(utf8).substr(i, n == 0 ? 1 : n);
-    bool lossless = n != 0 && piece.size() == n;
-    if (lossless) Utf8ToSjis(piece, &lossless);
+    const std::string_view rest = std::string_view(utf8).substr(i);
+    const size_t n = Utf8Char(rest);
+    bool lossless = n != 0;
+    if (lossless) Utf8ToSjis(rest.substr(0, n), &lossless);
     if (!lossless) {
-      Fail(what + " holds " + NameUtf8(std::string_view(utf8).substr(i)) +
-           ", which has no Shift_JIS form");
+      Fail(NameUtf8(rest) + " in " + what + " has no Shift_JIS form");
       return false;
     }
     i += n;
@@ -98,7 +100,9 @@ bool Context::KeyboardOption(bool& japanese) {
   return true;
 }
 
-void Context::Note(const std::string& text) { err += "uchiko-tool " + command + ": " + text + "\n"; }
+void Context::Note(const std::string& text) {
+  err += "uchiko-tool " + command + ": " + text + "\n";
+}
 
 void Context::Out(const str& text) { out += sjis ? text : SjisToUtf8(text); }
 void Context::Err(const str& text) { err += SjisToUtf8(text); }

@@ -29,8 +29,8 @@ public:
   // form becomes "?". Arguments that are typed or matched go through SjisText instead.
   str Text(size_t i) const;
   // UTF-8 text (an argument or an option's value) as the program's text. False, with
-  // "uchiko-tool COMMAND: <what> holds C (U+XXXX), which has no Shift_JIS form" on the error
-  // output, when a character cannot be converted; `out` is then untouched.
+  // "uchiko-tool COMMAND: C (U+XXXX) in <what> has no Shift_JIS form" on the error output,
+  // when a character cannot be converted; `out` is then untouched.
   bool SjisText(const std::string& utf8, const std::string& what, str& out);
   // A file argument as a program path: taken relative to the current folder when a file is
   // there, otherwise relative to the program folder.

@@ -27,6 +27,45 @@ TEST(Tool, WrongCallsExplainThemselves) {
   EXPECT_TRUE(help.out.empty());
 }
 
+// --home, --sjis and --verbose belong to the tool, not to a command: they may come first.
+TEST(Tool, GlobalOptionsBeforeOrAfterTheCommand) {
+  test::TempProgramFolder folder;
+  folder.Put(test::SJ("問題\\c.mon"), test::SJ("\t<TYPE CONST>\r\nあいう\r\n"));
+  const std::string home = folder.native();
+  const std::string usage = "usage: uchiko-tool [--home DIR] [--sjis] [--verbose] COMMAND [ARGS]\n";
+  struct Case {
+    std::vector<std::string> args;
+    int rc;
+    std::string out, err;
+    bool usageFollows;
+  } cases[] = {
+      {{"gen", "問題/c.mon", "--count", "1", "--home", home}, kExitOk, ".0\nあいう\n\n", "", false},
+      {{"--home", home, "gen", "問題/c.mon", "--count", "1"}, kExitOk, ".0\nあいう\n\n", "", false},
+      {{"--sjis", "--home", home, "gen", "問題/c.mon", "--count", "1"}, kExitOk,
+       ".0\n" + test::SJ("あいう") + "\n\n", "", false},
+      {{"--home", home, "--verbose", "gen", "問題/c.mon", "--count", "1", "--sjis"}, kExitOk,
+       ".0\n" + test::SJ("あいう") + "\n\n", "", false},
+      {{"--home", home, "--help"}, kExitOk, "", "", true},
+      {{"--sjis"}, kExitUnusable, "", "", true},  // no command
+      {{"--count", "1", "gen", "問題/c.mon"}, kExitUnusable, "", "uchiko-tool: bad option --count\n", true},
+      {{"--home"}, kExitUnusable, "", "uchiko-tool: bad option --home\n", true},
+      {{"--home", home + "/none", "gen", "問題/c.mon"}, kExitUnusable, "",
+       "uchiko-tool: no such folder " + home + "/none\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string row;
+    for (const std::string& a : c.args) row += " " + a;
+    const auto r = RunTool(c.args);
+    EXPECT_EQ(r.rc, c.rc) << row << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << row;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << row << "\n" << r.err;
+    if (c.usageFollows)
+      EXPECT_EQ(r.err.substr(c.err.size(), usage.size()), usage) << row << "\n" << r.err;
+    else
+      EXPECT_EQ(r.err, c.err) << row;
+  }
+}
+
 TEST(Tool, DebuggerNotesOnlyWithVerbose) {
   test::TempProgramFolder folder;
   std::filesystem::create_directories(NativePath(test::SJ("問題")));

@@ -46,5 +46,27 @@ TEST(ToolTypeKeyDefinitions, NicolaThumbKeysAndMisses) {
             "typed 2 of 2, misses 1\n");
 }
 
+// A key-definition file names keys by the Japanese legends, so plain keys are pressed on that
+// layout unless the US one is asked for: "@" is then Shift+2, the key of ふ.
+TEST(ToolTypeKeyDefinitions, PlainKeysOnTheLayoutOfTheMethod) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+  } cases[] = {
+      {{}, "+t\t0\t\tか\n-t\t0\t\tか\n+@\t1\tが\t\ntyped 1 of 1, misses 0\n"},
+      {{"--keyboard", "jp"}, "+t\t0\t\tか\n-t\t0\t\tか\n+@\t1\tが\t\ntyped 1 of 1, misses 0\n"},
+      {{"--keyboard", "us"},
+       "+t\t0\t\tか\n-t\t0\t\tか\n+Shift\t0\t\tか\n+@\t-1\t\tかふ\n-@\t-1\t\tかふ\n"
+       "-Shift\t-1\t\tかふ\ntyped 0 of 1, misses 1\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"type", "ローマ字/kana_jis.def", "が", "t@"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Result r = RunInProgramFolder(args);
+    EXPECT_EQ(r.rc, kExitOk) << r.err;
+    EXPECT_EQ(r.out, c.out) << (c.options.empty() ? "default" : c.options[1]);
+  }
+}
+
 }  // namespace
 }  // namespace uchiko::tool
