@@ -1,6 +1,6 @@
 // Finds the keys that type a text with an input method, as a practising user would press
-// them: for a romaji table the first spelling in character order (what `spellings` lists
-// first), for a key-definition file the first strokes found by trying the keys its keymaps
+// them: for a romaji table the first spelling in character order (not always the shortest,
+// which `spellings` lists first), for a key-definition file the first strokes found by trying the keys its keymaps
 // name, on the layout it is written for. Used to drive whole runs without a keyboard.
 #pragma once
 
