@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 #include <unistd.h>
 
@@ -21,17 +23,29 @@ inline void Check(bool ok, const char* what) {
 }
 
 // A private scratch folder, in memory where there is such a folder: targets write files for
-// every input, and a disk would make fuzzing crawl.
+// every input, and a disk would make fuzzing crawl. It goes when the process exits normally
+// (after the last input, or at the end of a libFuzzer run); libFuzzer ends a crash or Ctrl-C
+// with _Exit, which leaves it.
 inline const std::string& ScratchFolder() {
-  static const std::string dir = [] {
+  struct Folder {
+    std::string path;
+    pid_t owner = getpid();
+    ~Folder() {
+      // A forked child must not take its parent's folder.
+      if (path.empty() || getpid() != owner) return;
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder = [] {
     char shm[] = "/dev/shm/uchiko-fuzz-XXXXXX";
     char tmp[] = "/tmp/uchiko-fuzz-XXXXXX";
     char* d = mkdtemp(shm);
     if (!d) d = mkdtemp(tmp);
     if (!d) std::abort();
-    return std::string(d);
+    return Folder{std::string(d)};
   }();
-  return dir;
+  return folder.path;
 }
 
 // Plain writes of a fuzz input to a program path: the atomic writer syncs to disk, far too

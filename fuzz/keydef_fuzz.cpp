@@ -96,10 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
       case 1:
       case 2:
-        if (c % 8 != 1) keyboard.Press(a);
-        if (c % 8 != 0) keyboard.Release(a);
-        input.Update(a);
-        {
+        // A press and a release are two events, each judged, as the window delivers them.
+        if (c % 8 != 1) {
+          keyboard.Press(a);
+          input.Update(a);
+          str expected = run->Expected();
+          CheckJudgement(run->Key(input.Event()), expected, str(), false);
+        }
+        if (c % 8 != 0) {
+          keyboard.Release(a);
+          input.Update(a);
           str expected = run->Expected();
           CheckJudgement(run->Key(input.Event()), expected, str(), false);
         }
