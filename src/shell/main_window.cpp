@@ -203,8 +203,9 @@ void TUchikoForm::FirstIdle() {
   transparencyAvailable_ = compositor_ || QGuiApplication::platformName() == QLatin1String("xcb");
   Cdprintf::Output(Format("window background: %s\n", TransparencyMode()));
   GameTimer().Start();
-  // Antialiased glyphs only where the desktop blends them; a shaped window shows no fringe.
-  Global().antialias = compositor_;
+  // Only the exact key colour is see-through, so glyphs stay two-coloured: an antialiased edge
+  // would show a fringe of the key colour.
+  Global().antialias = false;
   main_.Start();
   AdaptColors(true);
   LoadSettings();
@@ -522,8 +523,10 @@ void TUchikoForm::mousePressEvent(QMouseEvent* e) {
 }
 
 void TUchikoForm::mouseMoveEvent(QMouseEvent* e) {
+  // From the pointer's screen position: positions relative to a window that is moving lag
+  // behind it, and the window would run away from the pointer.
   if (dragOrigin_.x() > 0 && dragOrigin_.y() > 0)
-    move(pos() + (e->position().toPoint() - dragOrigin_));
+    move(e->globalPosition().toPoint() - dragOrigin_);
 }
 
 void TUchikoForm::mouseReleaseEvent(QMouseEvent*) {

@@ -57,33 +57,12 @@ void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, i
 }
 
 QImage KeyToAlpha(const QImage& image, uint32_t key) {
-  QImage src = image.convertToFormat(QImage::Format_RGB32);
-  QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-  const int kr = Red(key), kg = Green(key), kb = Blue(key);
-  for (int y = 0; y < src.height(); ++y) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < src.width(); ++x) {
-      const int c[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
-      const int k[3] = {kr, kg, kb};
-      // The least opacity that explains the pixel as some colour over the key.
-      double a = 0;
-      for (int i = 0; i < 3; ++i) {
-        if (c[i] > k[i]) a = std::max(a, (c[i] - k[i]) / double(255 - k[i]));
-        else if (c[i] < k[i]) a = std::max(a, (k[i] - c[i]) / double(k[i]));
-      }
-      if (a <= 0) {
-        o[x] = 0;
-        continue;
-      }
-      a = std::min(a, 1.0);
-      // Premultiplied: colour x alpha = pixel - key x (1 - alpha).
-      int pm[3];
-      for (int i = 0; i < 3; ++i)
-        pm[i] = std::clamp(static_cast<int>(std::lround(c[i] - k[i] * (1 - a))), 0, 255);
-      const int alpha = static_cast<int>(std::lround(a * 255));
-      o[x] = qRgba(std::min(pm[0], alpha), std::min(pm[1], alpha), std::min(pm[2], alpha), alpha);
-    }
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRgb k = ToRgb(key) | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if (line[x] == k) line[x] = 0;
   }
   return out;
 }

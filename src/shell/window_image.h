@@ -35,8 +35,8 @@ QImage ComposeWindow(const QImage& bitmap, const TWindowLook& look, int extraHei
 void ComposeWindow(QImage& out, const QImage& bitmap, const TWindowLook& look, int extraHeight = 0,
                    int minWidth = 0);
 
-// For a compositing desktop: the key colour becomes fully transparent and colours between
-// it and another colour (antialiased edges) partly transparent, so no fringe of the key shows.
+// For a compositing desktop: pixels of the key colour become fully transparent, every other
+// pixel stays opaque, as with a colour key.
 QImage KeyToAlpha(const QImage& image, uint32_t key);
 
 struct TAdaptedColors {

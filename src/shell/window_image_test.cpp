@@ -58,24 +58,19 @@ TEST(WindowImage, HandleIndicatorAndDisplayAreLaidOutBesideEachOther) {
   EXPECT_EQ(At(ComposeWindow(bitmap, look), 30, 10), 0xFFFFFFu);
 }
 
-TEST(WindowImage, KeyBecomesTransparentAndEdgesPartly) {
+TEST(WindowImage, OnlyTheKeyBecomesTransparent) {
   QImage img(4, 1, QImage::Format_RGB32);
   const QRgb key = ToRgb(kTransparentColor);
   img.setPixel(0, 0, key);
   img.setPixel(1, 0, qRgb(0, 0, 0));
-  // Half-way between the key and black, as an antialiased edge is.
-  img.setPixel(2, 0, qRgb(qRed(key) / 2, qGreen(key) / 2, qBlue(key) / 2));
-  img.setPixel(3, 0, qRgb(255, 255, 255));
+  img.setPixel(2, 0, qRgb(0x30, 0x8C, 0xC6));  // a handle colour: solid, not a blend
+  img.setPixel(3, 0, qRgb(qRed(key), qGreen(key), qBlue(key) - 1));  // next to the key
   const QImage a = KeyToAlpha(img, kTransparentColor);
-  EXPECT_EQ(qAlpha(a.pixel(0, 0)), 0);
-  EXPECT_EQ(qAlpha(a.pixel(1, 0)), 255);
-  EXPECT_EQ(qRed(a.pixel(1, 0)), 0);
-  EXPECT_NEAR(qAlpha(a.pixel(2, 0)), 128, 2);
-  EXPECT_LT(qRed(a.pixel(2, 0)), 16) << "the edge is dark, not cream";
-  // White is close to cream: mostly see-through, but it is still drawn white.
-  EXPECT_GT(qAlpha(a.pixel(3, 0)), 0);
-  const QColor white = QColor::fromRgba(a.pixel(3, 0));
-  EXPECT_EQ(white.toRgb().red(), 255);
+  EXPECT_EQ(a.pixel(0, 0), 0u);
+  for (int x = 1; x < 4; ++x) {
+    EXPECT_EQ(qAlpha(a.pixel(x, 0)), 255) << x;
+    EXPECT_EQ(a.pixel(x, 0) & 0xFFFFFF, img.pixel(x, 0) & 0xFFFFFF) << x;
+  }
 }
 
 TEST(WindowImage, ColoursFollowTheDesktopBehindTheHandle) {
