@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libc-bin libpcre2-dev
           qt6-base-dev fonts-ipafont-gothic libsdl2-dev libxcb1-dev
-          xvfb xauth x11-xkb-utils x11-xserver-utils xdotool openbox picom imagemagick trayer python3)
+          xvfb xauth x11-xkb-utils x11-xserver-utils xdotool openbox picom imagemagick trayer python3 xclip)
 if [[ "${1:-build}" == fuzz ]]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -545,15 +545,16 @@ void TUchikoForm::contextMenuEvent(QContextMenuEvent* e) {
 
 void TUchikoForm::closeEvent(QCloseEvent* e) {
   SaveSettings();
-  if (metroTrace_ && !strokeLateness_.empty()) {
+  if (metroTrace_) {
     int64_t worst = 0, sum = 0;
     for (int64_t l : strokeLateness_) {
       worst = std::max(worst, l);
       sum += l;
     }
+    const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(strokeLateness_.size()));
     Cdprintf::Output(Format("metronome: %zu strokes, late by %lld us at most, %lld us on average\n",
                             strokeLateness_.size(), static_cast<long long>(worst),
-                            static_cast<long long>(sum / static_cast<int64_t>(strokeLateness_.size()))));
+                            static_cast<long long>(sum / n)));
   }
   e->accept();
   qApp->quit();
