@@ -1,8 +1,10 @@
 // The key-definition engine answers every key event (press and release) with Feed and Judge.
 // A judgement that does not match at once searches one key ahead through prefix keymaps; deep
 // and cyclic prefix chains, and long parent chains, must keep each key event under 50 µs at
-// the 99th percentile. Each benchmark plays a fixed key sequence and reports the latency of
-// single key events (p50_us, p99_us, max_us) besides the time per whole sequence.
+// the 99th percentile; only a file made to outlast the search (BM_MayuLookAheadGivesUp) may
+// take longer, up to the look-ahead's bound. Each benchmark plays a fixed key sequence and
+// reports the latency of single key events (p50_us, p99_us, max_us) besides the time per
+// whole sequence.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "input/roma.h"
 #include "platform/file_system.h"
 #include "sources/word_stage.h"
+#include "support/debug_output.h"
 #include "support/encoding.h"
 
 namespace uchiko {
@@ -45,6 +48,7 @@ std::shared_ptr<const CKeyNames> LetterNames() {
   for (char c = '0'; c <= '9'; ++c) lines.Add(Format("%c 0x%02X", c, c));
   for (int i = 0; i < 10; ++i) lines.Add(Format("LOCK%d 0x%X", i, 0x20000 + i));
   lines.Add("Shift 0x10");
+  lines.Add("Slash 0xBF");
   n->Load(lines);
   return n;
 }
@@ -191,7 +195,7 @@ BENCHMARK(BM_MayuJisKanaWordList)->Unit(benchmark::kMillisecond);
 
 // A chain of prefix keymaps M0 -> M1 -> ... with the voiced mark at its end, 40 filler
 // definitions in each. The typed か does not match が, so every judgement searches the chain.
-// With more keymaps than the look-ahead goes deep, the search ends at its bound.
+// The search follows the chain to its end however long it is: the mark is found.
 void BM_MayuDeepPrefixChain(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   std::string file = "K = か\nP = &Prefix(M0)\n";
@@ -217,11 +221,10 @@ void BM_MayuDeepPrefixChain(benchmark::State& state) {
 }
 BENCHMARK(BM_MayuDeepPrefixChain)->Arg(8)->Arg(31)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// Every keymap enters every other one, and a lock toggle doubles the states: an exhaustive
-// search of the paths would not end. The expected text is out of reach, so each judgement
-// searches as far as the bounds let it. With marks (second argument 1) every definition also
-// changes the text, so no state repeats and nothing can be passed over unsimulated: the most
-// work one judgement can be made to do.
+// Every keymap enters every other one, and a lock toggle doubles the states: a search of
+// every way would not end. The expected text is out of reach: without marks no keymap can
+// change the typed text, and with marks (second argument 1, every definition also changes the
+// text) none can take a character back, which the look-ahead sees before it searches.
 void BM_MayuCyclicPrefixes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string mark = state.range(1) ? "゛ " : "";
@@ -251,6 +254,83 @@ BENCHMARK(BM_MayuCyclicPrefixes)
     ->Args({24, 0})
     ->Args({24, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// Many prefix keymaps full of plain kana, entered from GLOBAL by keys that come before the
+// voiced-mark key in pattern order: none of them can turn か into が, and a look-ahead that
+// searches them all before it reaches the mark used to run out of work and call か a miss.
+std::string ManyPrefixKeymaps(int keymaps, int defs) {
+  static const char* const kKana[] = {"あ", "い", "う", "え", "お", "な", "に", "ぬ", "ね", "の"};
+  std::string file = "K = か\nSlash = ゛\n";
+  for (int i = 0; i < keymaps; ++i)
+    file += Format("%c-%c = &Prefix(P%d)\n", '0' + i % 10, 'A' + i / 10, i);
+  for (int i = 0; i < keymaps; ++i) {
+    file += Format("keymap P%d\n", i);
+    for (int d = 0; d < defs; ++d)
+      file += Format("%c-%c = %s\n", '0' + d % 10, 'A' + d / 10, kKana[(d + i) % 10]);
+  }
+  return file;
+}
+
+// か then the mark for every が of the text: each key event of か searches the prefix keymaps.
+void BM_MayuManyPrefixKeymaps(benchmark::State& state) {
+  TScenario sc;
+  if (!Install(sc.roma, FileLines(ManyPrefixKeymaps(static_cast<int>(state.range(0)), 92)),
+               LetterNames())) {
+    state.SkipWithError("load failed");
+    return;
+  }
+  str expected = Utf8ToSjis("がががががががが");
+  for (int i = 0; i < 32; ++i) {
+    for (uint32_t vk : {uint32_t('K'), uint32_t(0xBF)}) {
+      sc.steps.push_back({Press(vk), expected});
+      sc.steps.push_back({Release(vk), expected});
+    }
+  }
+  Play(state, sc);
+  // Every が must be typed: a judgement cut short would leave misses.
+  sc.roma.Reset();
+  int misses = 0;
+  for (const TEventStep& s : sc.steps) {
+    sc.roma.Feed(s.ks, s.expected);
+    int j = sc.roma.Judge(s.expected, false);
+    misses += j < 0;
+    if (j > 0) sc.roma.Clear();
+  }
+  state.counters["misses"] = misses;
+}
+BENCHMARK(BM_MayuManyPrefixKeymaps)->Arg(20)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+// Every keymap enters every other one, typing or taking back a character on the way: more ways
+// than any search can try, and an expected text none of them reaches. Each judgement runs
+// until the look-ahead gives up: the most one key event can cost.
+void BM_MayuLookAheadGivesUp(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string file = "K = か\nA = &Prefix(C0)\n";
+  for (int i = 0; i < n; ++i) {
+    file += Format("keymap C%d\n", i);
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      file += Format("%c = ゐ &Prefix(C%d)\n", 'A' + j, j);
+      file += Format("Shift-%c = BS &Prefix(C%d)\n", 'A' + j, j);
+    }
+  }
+  TScenario sc;
+  if (!Install(sc.roma, FileLines(file), LetterNames())) {
+    state.SkipWithError("load failed");
+    return;
+  }
+  str expected = Utf8ToSjis("さ");
+  for (int i = 0; i < 4; ++i) {
+    sc.steps.push_back({Press('K'), expected});
+    sc.steps.push_back({Release('K'), expected});
+  }
+  sc.clearOnMatch = false;
+  // The note of each search that gives up would flood the output.
+  Cdprintf::Sink old = Cdprintf::SetSink([](const str&) {});
+  Play(state, sc);
+  Cdprintf::SetSink(old);
+}
+BENCHMARK(BM_MayuLookAheadGivesUp)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A long chain of parent keymaps ending in a keymap that is its own parent; the current
 // keymap is the last child, the keys are defined nowhere, so every key searches the chain.

@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           CKeyMethodMayu::TState s = method->State();
           s.keymap = keymapNames[a % keymapNames.size()];
           int r = method->CheckLoop(s, run->Expected());
-          Check(r == 1 || r == -1, "look-ahead result");
+          Check(r >= -1 && r <= 1, "look-ahead result");
         }
         break;
       case 7:

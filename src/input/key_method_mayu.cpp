@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory_resource>
 #include <unordered_set>
+#include <vector>
 
 #include "support/encoding.h"
 
@@ -46,6 +47,36 @@ size_t LastCharStart(std::string_view s) {
     ++run;
   }
   return run % 2 ? s.size() - 2 : s.size() - 1;
+}
+
+// Whether `text`, which `expected` does not begin with, can become a beginning of it again
+// with at most `backspaces` Backspaces among the events applied to it. Its first wrong byte
+// (or the first past the end of expected) has to go or change, and every event changes at
+// most the last two bytes: a Backspace removes one character, a mark replaces one with a
+// character of two bytes, anything else only appends.
+bool CanStillFit(std::string_view text, std::string_view expected, size_t backspaces) {
+  size_t wrong = 0;
+  while (wrong < text.size() && wrong < expected.size() && text[wrong] == expected[wrong]) ++wrong;
+  if (wrong == text.size()) return true;  // it fits
+  // All but two bytes from the wrong one on must first be taken off, two at most at a time.
+  if ((text.size() - wrong - 1) / 2 > backspaces) return false;
+  if (backspaces > 0) return true;
+  // Without Backspaces the text only grows, and only a mark on its last character can change
+  // the wrong byte, which must then lie in it. The exception: a lead byte 0x82 at the end,
+  // which a single byte appended after it can pair with into a kana (う, which the mark makes
+  // ヴ).
+  if (wrong + 1 == text.size() && static_cast<unsigned char>(text.back()) == 0x82) return true;
+  size_t last = LastCharStart(text);
+  if (wrong < last) return false;
+  uint32_t code = CharCodeAt(text, last);
+  std::string_view rest = expected.substr(last);
+  auto gives = [&](uint32_t marked) {  // every marked kana has two bytes
+    return rest.size() >= 2 && static_cast<unsigned char>(rest[0]) == marked >> 8 &&
+           static_cast<unsigned char>(rest[1]) == (marked & 0xFF);
+  };
+  return (OneOf(code, kVoiceable) && gives(code + 1)) ||
+         (code == kHiraganaU && gives(kKatakanaVu)) ||
+         (OneOf(code, kSemiVoiceable) && gives(code + 2));
 }
 
 // Replaces the last character of text (at byte `last`) with the character of code.
@@ -201,117 +232,125 @@ int CKeyMethodMayu::CheckLoop(const TState& state, std::string_view expected) co
   const TKeyMap* global = FindKeymap(kGlobal);
   if (Tracing()) trace_->Print("CheckLoop %s (%s)\n", StateText(state).c_str(), str(expected).c_str());
 
-  // A keymap entered again in a state already searched from there cannot find anything new.
-  // The states are kept in an arena: one judgement makes at most a few hundred.
-  struct TSeen {
-    const TKeyMap* km;
-    uint32_t locks;
-    std::string_view text;
-    size_t textHash;
-    bool operator==(const TSeen& o) const {
-      return km == o.km && locks == o.locks && text == o.text;
-    }
-  };
-  struct TSeenHash {
-    size_t operator()(const TSeen& s) const {
-      return s.textHash ^ (std::hash<const void*>()(s.km) * 31) ^ s.locks;
-    }
-  };
   std::array<std::byte, 16384> arenaBuffer;
   std::pmr::monotonic_buffer_resource arena(arenaBuffer.data(), arenaBuffer.size());
-  std::pmr::unordered_set<TSeen, TSeenHash> searched(64, TSeenHash(), std::equal_to<TSeen>(), &arena);
-  auto lockBits = [](const TState& s) {
-    uint32_t bits = 0;
-    for (int n = 0; n < kLockCount; ++n) bits |= s.locks[n] ? 1u << n : 0u;
-    return bits;
+
+  // States known to lead nowhere whatever way they were reached (see below).
+  struct TDead {
+    const TKeyMap* km;
+    std::string_view text;
+    size_t textHash;
+    bool operator==(const TDead& o) const { return km == o.km && text == o.text; }
   };
-  // Records a state of a keymap; false when it was searched before.
-  auto firstVisit = [&](const TSeen& seen) {
-    if (searched.count(seen)) return false;
-    char* text = static_cast<char*>(arena.allocate(seen.text.size() + 1, 1));
-    std::copy(seen.text.begin(), seen.text.end(), text);
-    TSeen kept = seen;
-    kept.text = std::string_view(text, seen.text.size());
-    searched.insert(kept);
-    return true;
+  struct TDeadHash {
+    size_t operator()(const TDead& d) const {
+      return d.textHash ^ (std::hash<const void*>()(d.km) * 31);
+    }
+  };
+  std::pmr::unordered_set<TDead, TDeadHash> dead(64, TDeadHash(), std::equal_to<TDead>(), &arena);
+  auto remember = [&](const TKeyMap* km, const str& text) {
+    char* kept = static_cast<char*>(arena.allocate(text.size() + 1, 1));
+    std::copy(text.begin(), text.end(), kept);
+    std::string_view view(kept, text.size());
+    dead.insert({km, view, std::hash<std::string_view>()(view)});
   };
 
-  // Depth first through the prefix keymaps, in the order of a recursive search, with the
-  // stack kept here so that no file can exhaust the call stack.
+  // Depth first, with the stack kept here so that no file can exhaust the call stack. A way
+  // never enters a keymap that is already on it; `low` is the lowest frame such a refusal
+  // below a frame ran into. A frame that found nothing with `low` at or above itself was not
+  // held back by the way that led to it, so its state leads nowhere from any way, and later
+  // ways into the same state are passed over.
   struct TFrame {
     const TKeyMap* km;
-    TState state;
-    size_t next;      // index into km->lookAhead
-    bool textFits;    // expected begins with state.text
-    uint32_t locks;
-    size_t textHash;
+    const str* name;  // of km, as the state names it
+    str text;
+    std::array<bool, kLockCount> locks;
+    uint32_t next;  // into km->lookAhead, or km->mending when the text does not fit
+    uint32_t low;
+    bool fits;      // expected begins with text
   };
-  std::vector<TFrame> stack;
-  stack.reserve(8);
-  auto enter = [&](const TKeyMap* km, const TState& s, size_t textHash) {
-    stack.push_back({km, s, 0, StartsWith(expected, s.text), lockBits(s), textHash});
+  const size_t keymapCount = Keymaps().size();
+  std::pmr::vector<uint32_t> onWay(keymapCount, 0, &arena);  // frame number + 1
+  std::pmr::vector<TFrame> stack(&arena);
+  stack.reserve(std::min<size_t>(keymapCount, 1024));  // a way holds each keymap once at most
+  // Whether a text can still lead to the expected one from km: a text that fits always can;
+  // one that does not needs a definition that can mend it, and Backspaces enough.
+  auto canLead = [&](const TKeyMap* km, std::string_view text, bool fits) {
+    return fits || (!km->mending.empty() && CanStillFit(text, expected, km->backspaces));
   };
-  // Whether the look-ahead goes on into `km` from the frame on top.
-  auto leadsOn = [&](const TKeyMap* km, const TKeyMap* from) {
-    if (!km || km == global || km == from || stack.size() >= kMaxLookAheadDepth) return false;
-    for (const TFrame& g : stack)
-      if (g.km == km) return false;
-    return true;
+  auto enter = [&](const TKeyMap* km, const str* name, str&& text,
+                   const std::array<bool, kLockCount>& locks, bool fits) {
+    uint32_t depth = static_cast<uint32_t>(stack.size());
+    onWay[km->index] = depth + 1;
+    stack.push_back({km, name, std::move(text), locks, 0, depth, fits});
   };
 
-  size_t topHash = std::hash<std::string_view>()(state.text);
-  firstVisit({top, lockBits(state), state.text, topHash});
-  enter(top, state, topHash);
+  bool fits = StartsWith(expected, state.text);
+  if (canLead(top, state.text, fits)) {
+    enter(top, &state.keymap, str(state.text), state.locks, fits);
+  } else if (Tracing()) {
+    trace_->Print("    -1\n");
+  }
   TState t;
   size_t work = 0;
 
   while (!stack.empty()) {
     TFrame& f = stack.back();
-    if (f.next == f.km->lookAhead.size()) {
+    const std::vector<TKeyMap::TLookAhead>& defs = f.km->lookAhead;
+    if (f.next == (f.fits ? defs.size() : f.km->mending.size())) {
+      uint32_t depth = static_cast<uint32_t>(stack.size() - 1), low = f.low;
+      if (low >= depth && depth > 0) remember(f.km, f.text);
+      onWay[f.km->index] = 0;
       stack.pop_back();
+      if (!stack.empty()) stack.back().low = std::min(stack.back().low, low);
       if (Tracing()) trace_->Text(stack.empty() ? str("    -1\n") : Utf8ToSjis("    再帰結果-1\n"));
       continue;
     }
-    const TKeyMap::TLookAhead& def = f.km->lookAhead[f.next++];
-    if (++work > kMaxLookAheadWork) return -1;
-    // Appending to a text that is already wrong keeps it wrong.
-    if (def.appends && !f.textFits) continue;
-    work += kSimulateWork + def.events->size();
-    if (work > kMaxLookAheadWork) return -1;
+    const TKeyMap::TLookAhead& def = defs[f.fits ? f.next : f.km->mending[f.next]];
+    ++f.next;
+    work += 1 + def.events->size();
+    if (work > kLookAheadGiveUp) {
+      DebugDebugger().Print(
+          "key definitions: look-ahead from %s gave up after %zu steps, no miss\n",
+          state.keymap.c_str(), work);
+      return 0;
+    }
 
-    if (def.prefixOnly && !Tracing()) {
-      // Only the keymap changes: no need to simulate the events.
-      if (f.textFits && !f.state.text.empty()) return 1;
-      if (!leadsOn(def.target, f.km)) continue;
-      if (!firstVisit({def.target, f.locks, f.state.text, f.textHash})) continue;
-      t = f.state;
-      t.keymap = def.events->back().name;
-      size_t hash = f.textHash;
-      enter(def.target, t, hash);  // f is not used after this
+    // The text after the definition: unchanged when it only enters a keymap.
+    bool simulated = !def.prefixOnly || Tracing();
+    if (!simulated) {
+      if (f.fits && !f.text.empty()) return 1;
+    } else {
+      t.text = f.text;
+      t.locks = f.locks;
+      if (Tracing()) t.keymap = *f.name;
+      for (const TEvent& e : *def.events) {
+        if (Tracing()) trace_->Print("  ExecEvent %s ->", EventText(e).c_str());
+        ExecEvent(t, e);
+        if (Tracing()) trace_->Print(" %s\n", StateText(t).c_str());
+      }
+      if (!t.text.empty() && StartsWith(expected, t.text)) {
+        if (Tracing()) trace_->Print("    OK!\n");
+        return 1;
+      }
+    }
+    const str& text = simulated ? t.text : f.text;
+
+    // Only a definition that entered another prefix keymap leads on; the way back to GLOBAL
+    // is the end of a key sequence.
+    const TKeyMap* to = def.target;
+    if (!to || to == global || to == f.km) continue;
+    bool toFits = simulated ? StartsWith(expected, text) : f.fits;
+    if (!canLead(to, text, toFits)) continue;
+    if (!dead.empty() && dead.count({to, text, std::hash<std::string_view>()(text)})) continue;
+    if (uint32_t at = onWay[to->index]) {
+      f.low = std::min(f.low, at - 1);
       continue;
     }
-
-    t = f.state;
-    const TKeyMap* entered = f.km;
-    for (const TEvent& e : *def.events) {
-      if (Tracing()) trace_->Print("  ExecEvent %s ->", EventText(e).c_str());
-      ExecEvent(t, e);
-      if (e.kind == kEventPrefix) entered = e.prefixMap;
-      if (Tracing()) trace_->Print(" %s\n", StateText(t).c_str());
-    }
-    if (!t.text.empty() && StartsWith(expected, t.text)) {
-      if (Tracing()) trace_->Print("    OK!\n");
-      return 1;
-    }
-    // Only a definition that entered another existing prefix keymap leads on; the way back to
-    // GLOBAL is the end of a key sequence.
-    if (!leadsOn(entered, f.km)) continue;
-    // A text this far past the expected one would need many Backspaces to fit again.
-    if (t.text.size() > expected.size() + kMaxLookAheadOverrun) continue;
-    size_t hash = std::hash<std::string_view>()(t.text);
-    if (!firstVisit({entered, lockBits(t), t.text, hash})) continue;
     if (Tracing()) trace_->Text(Utf8ToSjis("   再帰\n"));
-    enter(entered, t, hash);  // f is not used after this
+    const str* name = &def.events->back().name;
+    enter(to, name, simulated ? std::move(t.text) : str(f.text), simulated ? t.locks : f.locks,
+          toFits);  // f is not used after this
   }
   return -1;
 }

@@ -28,16 +28,12 @@ public:
   static constexpr uint32_t kLockCode = 0x20000;  // + n: lock n is on
   static constexpr int kLockCount = 10;
 
-  // Bounds of the look-ahead, so that no file (prefix keymaps that enter each other, huge
-  // keymaps, long event lists) can make a key event slow: one judgement does at most this much
-  // work, counted as 1 for a definition passed over and kSimulateWork plus its number of events
-  // for one that is simulated, and goes no deeper than kMaxLookAheadDepth prefix keymaps.
-  // Real layouts need a few hundred units and two or three keymaps.
-  static constexpr size_t kMaxLookAheadWork = 2048;
-  static constexpr size_t kSimulateWork = 4;
-  // Nor does it enter a keymap with a text this many bytes longer than the expected text.
-  static constexpr size_t kMaxLookAheadOverrun = 64;
-  static constexpr size_t kMaxLookAheadDepth = 32;
+  // The look-ahead searches every way on (see CheckLoop) and leaves out, from what the file
+  // says alone, the keymaps and definitions that cannot lead to the expected text; real
+  // layouts then need at most a few hundred steps (a definition tried: 1 plus its events).
+  // Only a file made to be searched for ever reaches this bound, and a search that does
+  // decides nothing: the typist is not charged a miss, and the debugger output says so.
+  static constexpr size_t kLookAheadGiveUp = 200000;
 
   static constexpr std::string_view kGlobal = "GLOBAL";
 
@@ -79,14 +75,22 @@ public:
     const TKeyMap* parentMap = nullptr;
     struct TLookAhead {
       const TEvents* events;
-      // Only appends characters (and toggles locks): it cannot turn a text that is no
-      // beginning of the expected text into one.
-      bool appends;
-      // Only enters a keymap (`target`, null when the name is unknown): nothing to simulate.
+      // Only enters a keymap: nothing to simulate.
       bool prefixOnly;
+      // Has a Backspace or a voiced or semi-voiced mark: can change a character already typed.
+      // Without one a definition only appends, and a text that does not fit stays so.
+      bool mends;
+      // The keymap the last prefix event enters; null without one or for an unknown name.
       const TKeyMap* target;
     };
     std::vector<TLookAhead> lookAhead;
+    // What the look-ahead needs of a text that does not fit, worked out at load time:
+    // the definitions that can help it (indices into lookAhead: those that mend, and those
+    // that enter a keymap whose own list is not empty), and the most Backspaces one way on
+    // from here can apply.
+    std::vector<uint32_t> mending;
+    size_t backspaces = 0;
+    size_t index = 0;  // position in the table, for per-search marks
   };
   using TKeyMaps = std::map<str, TKeyMap, std::less<>>;
 
@@ -114,7 +118,10 @@ public:
   // Applies one event to a state: 0, or -1 for a toggle of a lock that does not exist.
   static int ExecEvent(TState& state, const TEvent& event);
   // Whether one more key (through prefix keymaps) can make the state's text a beginning of
-  // `expected`: 1 when it can, -1 otherwise.
+  // `expected`: 1 when it can, -1 when it cannot. Every definition of the state's keymap is
+  // tried; one that enters another keymap, not GLOBAL and not one already on the way there,
+  // goes on from that keymap. 0 when the search gave up at kLookAheadGiveUp (noted on the
+  // debugger output): undecided, which Judge does not count as a miss.
   int CheckLoop(const TState& state, std::string_view expected) const;
 
   // Reads one event word of a definition; false when it is malformed.
@@ -146,6 +153,7 @@ public:
 
 private:
   const CKeyNames& Names() const;
+  static void PlanLookAhead(const std::vector<TKeyMap*>& keymaps, const TKeyMap* global);
   bool Tracing() const { return tracing_; }
 
   struct TTables {

@@ -1,5 +1,9 @@
 // Reading a key-definition file: keymap, subst and mod statements and key definitions.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "input/key_method_mayu.h"
 
@@ -35,6 +39,116 @@ std::string_view Inner(std::string_view word, size_t prefixSize) {
 }
 
 }  // namespace
+
+// The look-ahead's plan for texts that do not fit (see TKeyMap::mending and backspaces). A
+// way on never enters GLOBAL, nor the keymap it comes from, nor any keymap twice.
+void CKeyMethodMayu::PlanLookAhead(const std::vector<TKeyMap*>& keymaps, const TKeyMap* global) {
+  const size_t n = keymaps.size();
+  auto leadsTo = [global](const TKeyMap& km, const TKeyMap::TLookAhead& def) {
+    return def.target && def.target != global && def.target != &km ? def.target : nullptr;
+  };
+
+  // Keymaps that can help a text that does not fit: those with a definition that mends, and
+  // those with a definition entering one of them.
+  std::vector<std::vector<size_t>> enteredFrom(n);
+  std::vector<char> helps(n, 0);
+  std::vector<size_t> work;
+  for (const TKeyMap* km : keymaps) {
+    for (const auto& def : km->lookAhead) {
+      if (const TKeyMap* to = leadsTo(*km, def)) enteredFrom[to->index].push_back(km->index);
+      if (def.mends && !helps[km->index]) {
+        helps[km->index] = 1;
+        work.push_back(km->index);
+      }
+    }
+  }
+  while (!work.empty()) {
+    size_t k = work.back();
+    work.pop_back();
+    for (size_t from : enteredFrom[k]) {
+      if (!helps[from]) {
+        helps[from] = 1;
+        work.push_back(from);
+      }
+    }
+  }
+  for (TKeyMap* km : keymaps) {
+    for (size_t i = 0; i < km->lookAhead.size(); ++i) {
+      const auto& def = km->lookAhead[i];
+      const TKeyMap* to = leadsTo(*km, def);
+      if (def.mends || (to && helps[to->index])) km->mending.push_back(static_cast<uint32_t>(i));
+    }
+  }
+
+  // The most Backspaces along one way: a way stays in a strongly connected group of keymaps
+  // (each at most once) until it leaves it for good, so the sum over the group plus the most
+  // of any group it leads to bounds it. Groups found by Tarjan's method, without recursion so
+  // that a long chain cannot exhaust the stack; a group is complete only after every group it
+  // leads to.
+  std::vector<size_t> most(n, 0);  // the most Backspaces of one definition
+  for (const TKeyMap* km : keymaps) {
+    for (const auto& def : km->lookAhead) {
+      size_t count = 0;
+      for (const TEvent& e : *def.events) count += e.kind == kEventChar && e.value == 8;
+      most[km->index] = std::max(most[km->index], count);
+    }
+  }
+  constexpr size_t kNone = SIZE_MAX;
+  std::vector<size_t> order(n, kNone), low(n, 0), group(n, kNone), bound(n, 0);
+  std::vector<char> open(n, 0);
+  std::vector<size_t> pending;                       // visited, group not yet complete
+  std::vector<std::pair<size_t, size_t>> calls;      // keymap, next definition
+  size_t counter = 0, groups = 0;
+  for (size_t root = 0; root < n; ++root) {
+    if (order[root] != kNone) continue;
+    auto visit = [&](size_t k) {
+      order[k] = low[k] = counter++;
+      pending.push_back(k);
+      open[k] = 1;
+      calls.push_back({k, 0});
+    };
+    visit(root);
+    while (!calls.empty()) {
+      size_t k = calls.back().first;
+      size_t& next = calls.back().second;
+      const TKeyMap& km = *keymaps[k];
+      if (next < km.lookAhead.size()) {
+        const TKeyMap* to = leadsTo(km, km.lookAhead[next++]);
+        if (!to) continue;
+        size_t t = to->index;
+        if (order[t] == kNone) {
+          visit(t);  // `next` is not used after this
+        } else if (open[t]) {
+          low[k] = std::min(low[k], order[t]);
+        }
+        continue;
+      }
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[k]);
+      if (low[k] != order[k]) continue;
+      // k heads a group: the keymaps pending from k on.
+      size_t first = pending.size() - 1;
+      while (pending[first] != k) --first;
+      size_t sum = 0, after = 0;
+      for (size_t i = first; i < pending.size(); ++i) {
+        group[pending[i]] = groups;
+        open[pending[i]] = 0;
+        sum += most[pending[i]];
+      }
+      for (size_t i = first; i < pending.size(); ++i) {
+        const TKeyMap& member = *keymaps[pending[i]];
+        for (const auto& def : member.lookAhead) {
+          const TKeyMap* to = leadsTo(member, def);
+          if (to && group[to->index] != groups) after = std::max(after, bound[to->index]);
+        }
+      }
+      for (size_t i = first; i < pending.size(); ++i) bound[pending[i]] = sum + after;
+      pending.resize(first);
+      ++groups;
+    }
+  }
+  for (TKeyMap* km : keymaps) km->backspaces = bound[km->index];
+}
 
 CKeyMethodMayu::CKeyMethodMayu(std::shared_ptr<const CKeyNames> names)
     : names_(std::move(names)), tables_(std::make_shared<TTables>()) {}
@@ -180,24 +294,27 @@ bool CKeyMethodMayu::Load(const strs& lines) {
     auto it = keymaps.find(name);
     return it == keymaps.end() ? nullptr : &it->second;
   };
+  std::vector<TKeyMap*> byIndex;
   for (auto& [name, km] : keymaps) {
+    km.index = byIndex.size();
+    byIndex.push_back(&km);
     km.parentMap = km.parent.empty() ? nullptr : resolve(km.parent);
     for (auto& [pattern, events] : km.defs) {
-      bool onlyBackspaces = true, appends = true, prefixOnly = true;
+      bool onlyBackspaces = true, prefixOnly = true, mends = false;
+      const TKeyMap* target = nullptr;
       for (TEvent& e : events) {
-        if (e.kind == kEventPrefix) e.prefixMap = resolve(e.name);
+        if (e.kind == kEventPrefix) target = e.prefixMap = resolve(e.name);
         prefixOnly = prefixOnly && e.kind == kEventPrefix;
         bool backspace = e.kind == kEventChar && e.value == 8;
         onlyBackspaces = onlyBackspaces && backspace;
-        appends = appends && (e.kind == kEventToggle ||
-                              (e.kind == kEventChar && !backspace && e.value != 0x814A &&
-                               e.value != 0x814B));  // ゛ and ゜ change the last character
+        mends = mends || (e.kind == kEventChar && (backspace || e.value == 0x814A ||
+                                                   e.value == 0x814B));  // ゛ ゜
       }
       if (onlyBackspaces) continue;  // an empty list too
-      km.lookAhead.push_back(
-          {&events, appends, prefixOnly, prefixOnly ? events.back().prefixMap : nullptr});
+      km.lookAhead.push_back({&events, prefixOnly, mends, target});
     }
   }
+  PlanLookAhead(byIndex, resolve(str(kGlobal)));
   tables_ = std::move(tables);
   return true;
 }

@@ -565,7 +565,7 @@ TEST(KeyDefinitionEngine, LookAheadThroughCyclicPrefixesEnds) {
   m.SetState({SJ("か"), "SELF", {}});
   EXPECT_EQ(m.Judge(SJ("が"), false), -1);
 
-  // Within the bounds the answer is still found behind a cycle.
+  // The answer is still found behind a cycle.
   M found = Loaded("K = か\nA = &Prefix(X)\nkeymap X\nA = &Prefix(Y)\n"
                    "keymap Y\nA = &Prefix(X)\nB = &Prefix(Z)\nkeymap Z\nD = ゛\n");
   found.KeyInput(Down(kK));

@@ -119,8 +119,9 @@ void ExpectRules(const std::vector<std::string>& sentences, const std::vector<TR
   for (const std::string& s : sentences)
     for (const TRule& r : rules) {
       if (!Holds(s, r.when)) continue;
-      for (const char* n : r.never)
+      for (const char* n : r.never) {
         EXPECT_FALSE(Holds(s, n)) << "\"" << s << "\" has " << r.when << " and " << n;
+      }
     }
 }
 
@@ -149,12 +150,19 @@ TEST_F(ShippedProblems, JapaneseGrammarPairsWordsThatFit) {
     EXPECT_TRUE(EndsWith(s, "。")) << s;
     EXPECT_EQ(s.find_first_of("<>!@"), std::string::npos) << s;
     const bool pastForm = EndsWith(s, "た。") || EndsWith(s, "だ。");
-    for (const char* p : past)
-      if (s.rfind(p, 0) == 0) EXPECT_TRUE(pastForm) << s;
-    for (const char* p : future)
-      if (s.rfind(p, 0) == 0) EXPECT_FALSE(pastForm) << s;
-    if (s.rfind("まいあさ、", 0) == 0 || s.rfind("まいばん、", 0) == 0)
+    for (const char* p : past) {
+      if (s.rfind(p, 0) == 0) {
+        EXPECT_TRUE(pastForm) << s;
+      }
+    }
+    for (const char* p : future) {
+      if (s.rfind(p, 0) == 0) {
+        EXPECT_FALSE(pastForm) << s;
+      }
+    }
+    if (s.rfind("まいあさ、", 0) == 0 || s.rfind("まいばん、", 0) == 0) {
       EXPECT_TRUE(EndsWith(s, "ます。")) << s;
+    }
   }
   const std::vector<const char*> landAnimals{"ねこ", "いぬ", "うさぎ", "りす", "はと", "しか", "きつね", "せみ"};
   const std::vector<const char*> waterAnimals{"さかな", "こい", "かめ", "あひる", "かも"};
@@ -236,19 +244,26 @@ TEST_F(ShippedProblems, EnglishGrammarPairsWordsThatFit) {
     for (size_t i = 0; i + 1 < words.size(); ++i) {
       // "a" before a consonant sound, "an" before a vowel
       const bool vowel = vowels.find(words[i + 1][0]) != std::string::npos;
-      if (words[i] == "a" || words[i] == "A") EXPECT_FALSE(vowel) << s;
-      if (words[i] == "an" || words[i] == "An") EXPECT_TRUE(vowel) << s;
+      if (words[i] == "a" || words[i] == "A") {
+        EXPECT_FALSE(vowel) << s;
+      }
+      if (words[i] == "an" || words[i] == "An") {
+        EXPECT_TRUE(vowel) << s;
+      }
       // "can" only with what can be learned
-      if (words[i] == "can") EXPECT_TRUE(skills.count(words[i + 1])) << s;
+      if (words[i] == "can") {
+        EXPECT_TRUE(skills.count(words[i + 1])) << s;
+      }
     }
     for (const auto& [subject, plural] : subjects) {
       if (s.rfind(subject, 0) != 0) continue;
       const std::string verb = words[std::count(subject.begin(), subject.end(), ' ')];
       EXPECT_EQ(plural ? singularOnly.count(verb) : pluralOnly.count(verb), 0u) << s;
-      if (subject == "I ")
+      if (subject == "I ") {
         EXPECT_TRUE(verb != "are" && verb != "were") << s;
-      else if (plural)
+      } else if (plural) {
         EXPECT_NE(verb, "was") << s;
+      }
       break;
     }
   }
