@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/native_fs_path.h"
 #include "support/encoding.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: uchiko-layout DATA_DIR PROGRAM_DIR\n");
     return 2;
   }
-  fs::path from = argv[1], to = argv[2];
+  fs::path from = uchiko::FsPath(argv[1]), to = uchiko::FsPath(argv[2]);
   int failures = 0;
   for (const auto& e : fs::recursive_directory_iterator(from)) {
     if (!e.is_regular_file()) continue;
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
       bool lossless = true;
       bytes = uchiko::Utf8ToSjis(bytes, &lossless);
       if (!lossless) {
-        std::fprintf(stderr, "%s: characters without a Shift_JIS form\n", e.path().c_str());
+        std::fprintf(stderr, "%s: characters without a Shift_JIS form\n", uchiko::FromFsPath(e.path()).c_str());
         ++failures;
         continue;
       }
@@ -52,12 +53,18 @@ int main(int argc, char** argv) {
       std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
       o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (!o) {
-        std::fprintf(stderr, "%s: cannot write\n", tmp.c_str());
+        std::fprintf(stderr, "%s: cannot write\n", uchiko::FromFsPath(tmp).c_str());
         ++failures;
         continue;
       }
     }
-    fs::rename(tmp, out);
+    // Windows' C library renames onto no existing file: the old one goes first there.
+    std::error_code ec;
+    fs::rename(tmp, out, ec);
+    if (ec) {
+      fs::remove(out, ec);
+      fs::rename(tmp, out);
+    }
   }
   return failures ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "helpers/test_util.h"
+#include "platform/native_fs_path.h"
 #include "sources/plugins/mox.h"
 
 namespace uchiko {
@@ -45,8 +46,8 @@ TEST(DynamicLibrary, MissingOrInvalidFilesFail) {
 
 TEST(DynamicLibrary, OpensProgramPathsWithJapaneseNames) {
   test::TempProgramFolder folder;
-  fs::create_directories(fs::path(folder.native()) / "問題");
-  fs::copy_file(Plugin("kana.mox"), fs::path(folder.native()) / "問題" / "か_仮名.mox");
+  fs::create_directories(FsPath(folder.native() + "/問題"));
+  fs::copy_file(FsPath(Plugin("kana.mox")), FsPath(folder.native() + "/問題/か_仮名.mox"));
   CDynamicLibrary lib;
   ASSERT_TRUE(lib.Open(SJ("問題\\か_仮名.mox"))) << lib.LastError();
   EXPECT_NE(lib.Symbol(MOX_ENTRY_NAME), nullptr);

@@ -1,21 +1,6 @@
+// The lock's calls that are the same everywhere; file_lock_posix.cpp and file_lock_win.cpp
+// take and release it.
 #include "platform/file_lock.h"
-
-#include "platform/file_system.h"
-
-#ifdef _WIN32
-// Windows: CreateFileW(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS)
-// on the native path, then LockFileEx(LOCKFILE_EXCLUSIVE_LOCK, plus
-// LOCKFILE_FAIL_IMMEDIATELY when not waiting) over the first byte; UnlockFileEx and
-// CloseHandle release it.
-#error "file_lock.cpp: the Windows lock is not written yet"
-#else
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace uchiko {
 
@@ -29,36 +14,4 @@ bool CFileLock::TryLock(std::string_view path, std::string* error) {
   return Take(path, false, error);
 }
 
-bool CFileLock::Take(std::string_view path, bool wait, std::string* error) {
-  Unlock();
-  const std::string native = NativePath(path);
-  auto fail = [&](const char* what, int err) {
-    if (error) *error = std::string(what) + " " + native + ": " + std::strerror(err);
-    return false;
-  };
-  int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return fail("cannot open the lock file", errno);
-  // flock belongs to this open file, so it also keeps out a second lock in this process, and
-  // closing the file (or the process ending) releases it.
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    int err = errno;
-    ::close(fd);
-    return fail(err == EWOULDBLOCK ? "another holder has the lock" : "cannot lock", err);
-  }
-  handle_ = fd;
-  return true;
-}
-
-void CFileLock::Unlock() {
-  if (handle_ == kNone) return;
-  ::close(static_cast<int>(handle_));
-  handle_ = kNone;
-}
-
 }  // namespace uchiko
-
-#endif  // _WIN32

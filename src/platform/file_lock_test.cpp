@@ -1,8 +1,11 @@
 #include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -45,6 +48,10 @@ TEST(FileLock, KeepsOutASecondHolderUntilReleased) {
 }
 
 TEST(FileLock, KeepsOutAnotherProcess) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork(); on Windows the lock belongs to the handle, which the "
+                  "second-holder test checks within one process";
+#else
   test::TempProgramFolder folder;
   CFileLock lock;
   ASSERT_TRUE(lock.Lock("store.lock"));
@@ -77,6 +84,7 @@ TEST(FileLock, KeepsOutAnotherProcess) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 TEST(FileLock, FailsWhereTheFileCannotBeMade) {

@@ -1,9 +1,11 @@
 // The file layer. Paths inside the program are Shift_JIS with "\" separators, relative to the
-// program folder (a leading "\" makes them absolute); only this layer turns them into native
-// paths.
+// program folder unless absolute (see IsAbsolutePath); only this layer turns them into native
+// paths. The path helpers are the same everywhere; file_system_posix.cpp and
+// file_system_win.cpp reach the files.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +14,25 @@
 
 namespace uchiko {
 
+// Native paths are UTF-8 with "/" separators on every platform ("/home/u/x", "C:/Users/u/x",
+// "//server/share/x"); the Windows layer turns them into UTF-16 with "\" for the system.
+
 // The program folder, as a native absolute path. Defaults to the executable's folder.
 void SetProgramFolder(const std::string& nativeDir);
 const std::string& ProgramFolder();
-// The executable's own native path.
+// The executable's own native path ("" when the system does not say).
 std::string ExecutablePath();
 
-// Program path -> native path (UTF-8, "/" separators, absolute).
+// Whether a program path is absolute rather than relative to the program folder: a leading
+// "\" or "/" (a POSIX root or a UNC path "\\server\share"), or a drive letter and colon
+// ("C:\x", "C:/x"). The same on every platform, since stored paths travel between machines.
+bool IsAbsolutePath(std::string_view programPath);
+
+// Program path -> native path (UTF-8, "/" separators). Absolute program paths keep their
+// root; on POSIX a drive-letter path ("C:/x") names no existing file.
 std::string NativePath(std::string_view programPath);
-// Native path -> program path: relative to the program folder when it lies inside it.
+// Native path -> program path: relative to the program folder when it lies inside it. On
+// Windows a "\" in the native path separates too.
 str ProgramPath(std::string_view nativePath);
 
 // `path` relative to the folder `base` (both program paths), with ".." steps where needed.
@@ -51,7 +63,7 @@ struct DirEntry {
 // Entries of a folder (without "." and ".."), sorted by name bytes. Empty when missing.
 std::vector<DirEntry> ListDirectory(std::string_view path);
 // The same, telling a missing folder (true, empty) from one that cannot be read (false, with
-// the system's error number in `error`).
+// the system's error number in `error`: errno on POSIX, GetLastError() on Windows).
 bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries, int* error);
 
 // Whole file into `data`. False (and data untouched) when it cannot be read.
@@ -64,5 +76,9 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, std::string* 
 
 // Appends to a file, creating it when missing (logs only: not atomic).
 bool AppendFile(std::string_view path, std::string_view data);
+
+// std::fopen for a native path (the C library's narrow paths are not UTF-8 on Windows).
+// Null when it cannot be opened.
+std::FILE* OpenNativeFile(const std::string& nativePath, const char* mode);
 
 }  // namespace uchiko

@@ -1,16 +1,25 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/wide_text_win.h"
+#else
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "helpers/test_util.h"
+#include "platform/native_fs_path.h"
 #include "support/encoding.h"
 
 namespace uchiko {
@@ -32,6 +41,73 @@ TEST(FileSystem, ProgramPathsBecomeNativeOnlyHere) {
   std::string expected = sibling;
   std::replace(expected.begin(), expected.end(), '/', '\\');
   EXPECT_EQ(ProgramPath(sibling), expected);
+}
+
+// The program folder for a test that sets it by hand.
+class ProgramFolderScope {
+public:
+  explicit ProgramFolderScope(const std::string& native) : previous_(ProgramFolder()) {
+    SetProgramFolder(native);
+  }
+  ~ProgramFolderScope() { SetProgramFolder(previous_); }
+
+private:
+  std::string previous_;
+};
+
+// Stored paths may come from a Windows machine: drive letters and UNC paths are absolute on
+// every platform, and keep their root when they become native.
+TEST(FileSystem, AbsolutePathsKeepTheirRoot) {
+  ProgramFolderScope folder("/prog");
+  struct Case {
+    str path;
+    bool absolute;
+    std::string native;
+  } cases[] = {
+      {"\\tmp\\x", true, "/tmp/x"},
+      {"/tmp/x", true, "/tmp/x"},
+      {"C:\\Users\\a.mon", true, "C:/Users/a.mon"},
+      {"c:/Users/a.mon", true, "c:/Users/a.mon"},
+      {"C:", true, "C:"},
+      {"\\\\server\\share\\a.mon", true, "//server/share/a.mon"},
+      {SJ("問題\\a.mon"), false, "/prog/問題/a.mon"},
+      {"1:\\x", false, "/prog/1:/x"},    // no drive letter
+      {"ab:\\x", false, "/prog/ab:/x"},  // a name with a colon
+      {SJ("表:"), false, "/prog/表:"},    // a two-byte character first
+      {"", false, "/prog"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << test::U8(c.path);
+    EXPECT_EQ(NativePath(c.path), c.native) << test::U8(c.path);
+  }
+}
+
+TEST(FileSystem, ProgramFolderOnADrive) {
+  struct Case {
+    std::string set, folder, nativeOfA;
+    str programOfA;
+  } cases[] = {
+      {"C:/prog/", "C:/prog", "C:/prog/a", "a"},
+      {"C:/", "C:/", "C:/a", "C:\\a"},  // in a root folder paths stay absolute, as below "/"
+      {"C:", "C:/", "C:/a", "C:\\a"},   // "C:" alone would be the drive's current folder
+      {"//server/share", "//server/share", "//server/share/a", "a"},
+      {"/", "/", "/a", "\\a"},
+  };
+  for (const auto& c : cases) {
+    ProgramFolderScope folder(c.set);
+    EXPECT_EQ(ProgramFolder(), c.folder) << c.set;
+    EXPECT_EQ(NativePath("a"), c.nativeOfA) << c.set;
+    EXPECT_EQ(ProgramPath(c.nativeOfA), c.programOfA) << c.set;
+  }
+  ProgramFolderScope folder("C:/prog");
+  EXPECT_EQ(ProgramPath("C:/prog/sub/a.mon"), "sub\\a.mon");
+  EXPECT_EQ(ProgramPath("C:/other/a.mon"), "C:\\other\\a.mon");
+#ifdef _WIN32
+  // What the system and users give on Windows: "\" separators.
+  EXPECT_EQ(ProgramPath("C:\\prog\\sub\\a.mon"), "sub\\a.mon");
+  ProgramFolderScope backslashes("C:\\prog\\");
+  EXPECT_EQ(ProgramFolder(), "C:/prog");
+#endif
 }
 
 TEST(FileSystem, PathPieces) {
@@ -62,6 +138,13 @@ TEST(FileSystem, RelativePath) {
       {SJ("記録\\best.ini"), SJ("問題\\x"), SJ("..\\..\\記録\\best.ini")},
       {"a", "", "a"},
       {"\\abs\\a", "rel", "\\abs\\a"},
+      {"C:\\a\\b", "C:\\a", "b"},
+      {"c:\\a\\b", "C:\\x", "..\\a\\b"},  // drive letters compare without case
+      {"D:\\a", "C:\\a", "D:\\a"},            // no way from one drive to another
+      {"C:\\a", "\\a", "C:\\a"},
+      {"C:\\a", "rel", "C:\\a"},
+      {"\\\\srv\\s\\a", "\\\\srv\\s", "a"},
+      {"\\\\srv\\s\\a", "\\srv\\s", "\\\\srv\\s\\a"},  // UNC is not the root folder
   };
   for (const auto& c : cases) EXPECT_EQ(RelativePath(c.path, c.base), c.rel) << test::U8(c.path);
 }
@@ -108,15 +191,47 @@ TEST(FileSystem, FilesAndFolders) {
   EXPECT_EQ(folder.Get("log.txt"), "ab");
 }
 
+// Names outside ASCII reach the system whole through every call that takes a path.
+TEST(FileSystem, JapaneseNamesThroughEveryCall) {
+  test::TempProgramFolder folder;
+  const str dir = SJ("記録\\表と①");
+  ASSERT_TRUE(CreateDirectories(dir));
+  const str file = JoinPath(dir, SJ("ｶﾅ表.ini"));
+  ASSERT_TRUE(WriteFileAtomic(file, "1"));
+  ASSERT_TRUE(AppendFile(file, "2"));
+  std::string data;
+  ASSERT_TRUE(ReadFile(file, data));
+  EXPECT_EQ(data, "12");
+  auto entries = ListDirectory(dir);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(test::U8(entries[0].name), "ｶﾅ表.ini");
+
+  // The standard library and the C library see the same file.
+  const std::string native = NativePath(file);
+  EXPECT_EQ(FromFsPath(FsPath(native)), native);
+  EXPECT_TRUE(std::filesystem::is_regular_file(FsPath(native)));
+  std::FILE* f = OpenNativeFile(native, "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputs("3", f);
+  std::fclose(f);
+  EXPECT_EQ(FileSize(file), 3);
+  EXPECT_EQ(ProgramPath(native), file);
+  EXPECT_EQ(OpenNativeFile(NativePath(SJ("無い\\a")), "rb"), nullptr);
+}
+
 TEST(FileSystem, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
   test::TempProgramFolder folder;
   ASSERT_TRUE(WriteFileAtomic("f.ini", "old"));
+#ifndef _WIN32
   ::chmod(NativePath("f.ini").c_str(), 0640);
+#endif
   ASSERT_TRUE(WriteFileAtomic("f.ini", "new contents"));
   EXPECT_EQ(folder.Get("f.ini"), "new contents");
+#ifndef _WIN32
   struct stat st;
   ASSERT_EQ(::stat(NativePath("f.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // permissions survive the replacement
+#endif
   EXPECT_EQ(ListDirectory("").size(), 1u);
 }
 
@@ -125,9 +240,12 @@ TEST(FileSystem, AtomicWriteRemovesTemporariesOfKilledWriters) {
   folder.Put(".f.ini.tmp-AAAAAA", "left by a killed writer");
   folder.Put(".f.ini.tmp-BBBBBB", "a writer still at work");
   folder.Put(".g.ini.tmp-CCCCCC", "another file's");
-  struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-  for (const char* n : {".f.ini.tmp-AAAAAA", ".g.ini.tmp-CCCCCC"})
-    ASSERT_EQ(::utimensat(AT_FDCWD, NativePath(n).c_str(), old, 0), 0);
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* n : {".f.ini.tmp-AAAAAA", ".g.ini.tmp-CCCCCC"}) {
+    std::error_code ec;
+    std::filesystem::last_write_time(FsPath(NativePath(n)), anHourAgo, ec);
+    ASSERT_FALSE(ec) << n << ": " << ec.message();
+  }
   ASSERT_TRUE(WriteFileAtomic("f.ini", "x"));
   EXPECT_FALSE(FileExists(".f.ini.tmp-AAAAAA"));
   EXPECT_TRUE(FileExists(".f.ini.tmp-BBBBBB"));
@@ -140,6 +258,20 @@ TEST(FileSystem, FailedAtomicWriteKeepsTheOldFile) {
   ASSERT_TRUE(WriteFileAtomic("store.ini", "precious"));
   std::string error;
 
+#ifdef _WIN32
+  // A reader that holds the file without letting it be deleted keeps the rename out.
+  {
+    HANDLE reader = CreateFileW(win::WidePath(NativePath("store.ini")).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    bool ok = WriteFileAtomic("store.ini", "a replacement", &error);
+    CloseHandle(reader);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_EQ(folder.Get("store.ini"), "precious");
+    EXPECT_EQ(ListDirectory("").size(), 1u);
+  }
+#else
   // A full disk: the file size limit makes the write fail part-way.
   {
     struct rlimit old;
@@ -156,6 +288,7 @@ TEST(FileSystem, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_EQ(folder.Get("store.ini"), "precious");
     EXPECT_EQ(ListDirectory("").size(), 1u);
   }
+#endif
 
   // The target is a folder.
   ASSERT_TRUE(CreateDirectories("dir"));
@@ -169,7 +302,9 @@ TEST(FileSystem, FailedAtomicWriteKeepsTheOldFile) {
   EXPECT_FALSE(WriteFileAtomic("no\\such\\f.ini", "x", &error));
   EXPECT_FALSE(error.empty());
 
-  // A read-only folder (root writes anyway, so only checked for other users).
+#ifndef _WIN32
+  // A read-only folder (root writes anyway, so only checked for other users). Windows has no
+  // read-only folders: the attribute only marks system folders.
   if (::geteuid() != 0) {
     ASSERT_EQ(::chmod(folder.native().c_str(), 0555), 0);
     error.clear();
@@ -179,6 +314,7 @@ TEST(FileSystem, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(folder.Get("store.ini"), "precious");
   }
+#endif
 }
 
 }  // namespace

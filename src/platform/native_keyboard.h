@@ -44,7 +44,7 @@ bool IsJapaneseXkb(const std::string& rulesNames);
 // Whether the layout in a Debian keyboard file (XKBMODEL=..., XKBLAYOUT=...) is Japanese.
 bool IsJapaneseKeyboardFile(const std::string& contents);
 // The system's answer: the X server's configuration when it can be read, else
-// /etc/default/keyboard, else not Japanese.
+// /etc/default/keyboard, else not Japanese; on Windows the keyboard type the system reports.
 bool SystemKeyboardIsJapanese();
 bool JapaneseLayoutFor(TLayoutSetting setting);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct TSystemTime {
   uint16_t year, month, dayOfWeek, day, hour, minute, second, millisecond;
 };
 TSystemTime SystemTimeUtc();
+
+// The local calendar time of `t`, as std::localtime gives it but without its shared buffer.
+// False (and `out` untouched) when the system cannot convert it.
+bool LocalCalendarTime(std::time_t t, std::tm& out);
 
 struct TPointerPos {
   int32_t x, y;
@@ -32,7 +37,7 @@ struct TMemoryStatus {
   uint32_t memoryLoad;
   uint32_t totalPhys, availPhys;
   uint32_t totalPageFile, availPageFile;  // physical memory plus swap
-  uint32_t totalVirtual, availVirtual;    // no per-process limit here: same as physical
+  uint32_t totalVirtual, availVirtual;    // the process's address space; POSIX: as physical
 };
 TMemoryStatus MemoryStatus();
 
@@ -43,8 +48,8 @@ struct TDiskFree {
 };
 TDiskFree DiskFreeSpace(const std::string& nativeDir);
 
-// The login name followed by its terminating zero, as a 256-byte name buffer reports it:
-// `length` counts the zero, and is 0 when no name is known.
+// The login name (UTF-8 on Windows) followed by its terminating zero, as a 256-byte name
+// buffer reports it: `length` counts the zero, and is 0 when no name is known.
 struct TUserName {
   char buffer[256];
   uint32_t length;
@@ -52,10 +57,11 @@ struct TUserName {
 TUserName UserName();
 
 struct TEnvVar {
-  std::string name;   // text before the first "="
+  std::string name;   // text before the first "=" (Windows: the first after the first byte)
   std::string value;  // text after it
 };
-// The process environment in its own order.
+// The process environment in its own order (UTF-8 on Windows). Windows keeps each drive's
+// current folder in hidden entries named like "=C:"; they are listed as the system has them.
 std::vector<TEnvVar> EnvironmentVariables();
 
 }  // namespace uchiko

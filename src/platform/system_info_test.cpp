@@ -1,15 +1,22 @@
 #include "platform/system_info.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/wide_text_win.h"
+#else
 #include <pwd.h>
 #include <unistd.h>
+
+extern char** environ;
+#endif
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-extern char** environ;
+#include "platform/native_fs_path.h"
 
 namespace uchiko {
 namespace {
@@ -73,7 +80,7 @@ TEST(SystemInfo, MemoryStatusIsPlausible) {
 }
 
 TEST(SystemInfo, DiskFreeSpaceOfAFolder) {
-  const TDiskFree d = DiskFreeSpace(std::filesystem::temp_directory_path().string());
+  const TDiskFree d = DiskFreeSpace(FromFsPath(std::filesystem::temp_directory_path()));
   EXPECT_GT(d.bytesPerSector, 0u);
   EXPECT_LE(d.bytesPerSector, 512u);
   EXPECT_GE(d.sectorsPerCluster, 1u);
@@ -89,7 +96,12 @@ TEST(SystemInfo, DiskFreeSpaceOfAFolder) {
 
 TEST(SystemInfo, UserNameLengthCountsTheTerminatingZero) {
   const TUserName u = UserName();
-  if (getpwuid(geteuid()) != nullptr || std::getenv("USER") != nullptr) {
+#ifdef _WIN32
+  const bool known = true;  // every Windows process runs as a named account
+#else
+  const bool known = getpwuid(geteuid()) != nullptr || std::getenv("USER") != nullptr;
+#endif
+  if (known) {
     EXPECT_GT(u.length, 0u);
   }
   if (u.length == 0) return;
@@ -98,6 +110,24 @@ TEST(SystemInfo, UserNameLengthCountsTheTerminatingZero) {
   EXPECT_EQ(std::strlen(u.buffer) + 1, u.length);
 }
 
+#ifdef _WIN32
+// Windows' own block is read: the C library's copy may lag behind it.
+TEST(SystemInfo, EnvironmentSplitsAtTheFirstEqualsSignInOrder) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"UCHIKO_SYSINFO_TEST", L"a=b=c\u8868"));
+  const auto vars = EnvironmentVariables();
+  size_t found = 0;
+  for (const TEnvVar& v : vars) {
+    ASSERT_FALSE(v.name.empty());
+    EXPECT_EQ(v.name.find('=', 1), std::string::npos) << v.name;
+    if (v.name == "UCHIKO_SYSINFO_TEST") {
+      ++found;
+      EXPECT_EQ(v.value, "a=b=c表");  // UTF-8, whatever the ANSI code page
+    }
+  }
+  EXPECT_EQ(found, 1u);
+  SetEnvironmentVariableW(L"UCHIKO_SYSINFO_TEST", nullptr);
+}
+#else
 TEST(SystemInfo, EnvironmentSplitsAtTheFirstEqualsSignInOrder) {
   ASSERT_EQ(setenv("UCHIKO_SYSINFO_TEST", "a=b=c", 1), 0);
   const auto vars = EnvironmentVariables();
@@ -117,6 +147,7 @@ TEST(SystemInfo, EnvironmentSplitsAtTheFirstEqualsSignInOrder) {
   EXPECT_TRUE(found);
   unsetenv("UCHIKO_SYSINFO_TEST");
 }
+#endif
 
 }  // namespace
 }  // namespace uchiko

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/system_info.h"
 #include "support/encoding.h"
 
 namespace uchiko {
@@ -21,7 +22,7 @@ LocalClockFn& ClockStore() {
 TLocalTime SystemNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  LocalCalendarTime(t, tm);
   TLocalTime now;
   now.year = static_cast<uint16_t>(tm.tm_year + 1900);
   now.month = static_cast<uint8_t>(tm.tm_mon + 1);

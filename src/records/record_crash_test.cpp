@@ -1,9 +1,12 @@
 // A writer killed at any moment must leave a store that loads whole: the old one or the new
 // one, never a mixture.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,11 @@
 namespace uchiko {
 namespace {
 
+#ifdef _WIN32
+TEST(RecordStoreCrash, KilledWritersLeaveAWholeStore) {
+  GTEST_SKIP() << "needs fork() and SIGKILL to kill a writer at a random moment";
+}
+#else
 using namespace store_flags;
 using test::SJ;
 
@@ -149,6 +157,7 @@ TEST(RecordStoreCrash, KilledWritersLeaveAWholeStore) {
               kKills - inFlightStored - inFlightLost, leftovers);
   SetLocalClock(nullptr);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace uchiko

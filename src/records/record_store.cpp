@@ -128,7 +128,7 @@ uint32_t ReadSlots(CIniFile& store, std::string_view section, std::string_view k
 // One path part per entry, "." dropped and ".." applied where there is a part to undo. Both
 // "\" and "/" separate, but only as one-byte characters ("表" ends in 0x5C).
 std::vector<str> PathParts(std::string_view path, bool& absolute) {
-  absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  absolute = IsAbsolutePath(path);
   std::vector<str> parts;
   str part;
   auto flush = [&] {

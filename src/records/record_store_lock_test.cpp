@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 using namespace store_flags;
 using test::SJ;
 
+#ifndef _WIN32
 constexpr int kResultsPerProcess = 40;  // below the 50 slots, so none is pushed out
 
 // Stores the process's results, 1000 ms + i each; returns how many failed.
@@ -41,8 +44,12 @@ int StoreMany(const str& source, const TRule& rule) {
   }
   return ::testing::AssertionSuccess();
 }
+#endif
 
 TEST(RecordStoreLock, TwoProcessesStoringAtOnceKeepEachOthersResults) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork(); the lock itself is checked between two handles in platform_tests";
+#else
   const TRule rule{100, 100, false};
   const str mine = SJ("問題\\親.mon");
   const str theirs = SJ("問題\\子.mon");
@@ -65,6 +72,7 @@ TEST(RecordStoreLock, TwoProcessesStoringAtOnceKeepEachOthersResults) {
     EXPECT_TRUE(HoldsAll(theirs, rule)) << "round " << round;
     if (HasFailure()) break;
   }
+#endif
 }
 
 TEST(RecordStoreLock, AResultIsStoredEvenWhenTheLockCannotBeHad) {

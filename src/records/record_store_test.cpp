@@ -1,8 +1,6 @@
 #include "records/record_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -147,13 +145,32 @@ TEST(RecordSection, IsTheProgramFormRelativeToTheProgramFolder) {
       {SJ("問題\\表.mon"), SJ("問題\\表.mon")},
   };
   for (const Case& c : cases) EXPECT_EQ(U8(RecordSection(c.path)), U8(c.section)) << U8(c.path);
-  // Outside the program folder: as many ".." steps as the folder is deep.
-  std::string outside = "\\elsewhere\\x.mon";
+  // Outside the program folder: as many ".." steps as the folder is deep. On Windows the
+  // folder's drive stays ("C:\\elsewhere").
+  const std::string& native = folder.native();
+  const std::string drive = native.size() > 1 && native[1] == ':' ? native.substr(0, 2) : "";
+  std::string outside = drive + "\\elsewhere\\x.mon";
   str section = RecordSection(outside);
   size_t depth = std::count(folder.native().begin(), folder.native().end(), '/');
   str expected;
   for (size_t i = 0; i < depth; ++i) expected += "..\\";
   EXPECT_EQ(section, expected + "elsewhere\\x.mon");
+}
+
+// Paths written on Windows are absolute with their drive letter on every platform.
+TEST(RecordSection, DriveLetterPathsAreAbsolute) {
+  const std::string previous = ProgramFolder();
+  SetProgramFolder("C:/prog");
+  const struct {
+    str path, section;
+  } cases[] = {
+      {SJ("C:\\prog\\問題\\a.mon"), SJ("問題\\a.mon")},
+      {SJ("C:/prog/問題/a.mon"), SJ("問題\\a.mon")},
+      {SJ("C:\\other\\a.mon"), SJ("..\\other\\a.mon")},
+      {SJ("C:\\prog\\..\\prog\\a.mon"), SJ("a.mon")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(RecordSection(c.path)), U8(c.section)) << U8(c.path);
+  SetProgramFolder(previous);
 }
 
 // A store under a temporary program folder with a fixed local clock.
@@ -459,15 +476,13 @@ TEST_F(RecordStoreTest, AStoreWrittenElsewhereVerifiesHere) {
   }
 }
 
-using test::FileSizeLimit;
-
 TEST_F(RecordStoreTest, AFailedStoreChangesNothing) {
   for (int i = 0; i < 20; ++i) Store(1000 + i, 0, "padding to make the file grow");
   const std::string before = Bytes();
   CRecord r;
   uint32_t flags;
   {
-    FileSizeLimit full(before.size() / 2);
+    test::FailingSaves full(RecordStorePath(), before.size() / 2);
     flags = StoreResult(r, 500, 0, source_, rule_);
   }
   EXPECT_EQ(flags, kStoreFailed);

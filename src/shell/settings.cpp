@@ -64,13 +64,12 @@ bool WriteSettings(CIniFile& ini, const TSettings& s) {
 
 str StoredPath(std::string_view path) {
   // An absolute path inside the program folder is kept relative, so the folder can move.
-  if (!path.empty() && path[0] == '\\') return ProgramPath(NativePath(path));
+  if (IsAbsolutePath(path)) return ProgramPath(NativePath(path));
   return str(path);
 }
 
 str PathFromStored(std::string_view stored) {
-  if (!stored.empty() && (stored[0] == '/' || stored[0] == '\\'))
-    return ProgramPath(NativePath(stored));
+  if (IsAbsolutePath(stored)) return ProgramPath(NativePath(stored));
   return str(stored);
 }
 

@@ -9,6 +9,7 @@
 #include "helpers/message_recorder.h"
 #include "helpers/test_util.h"
 #include "platform/dynamic_library.h"
+#include "platform/native_fs_path.h"
 #include "sources/stage_test_support.h"
 #include "support/encoding.h"
 
@@ -185,7 +186,7 @@ protected:
   void SetUp() override {
     test::SeedSources(3);
     for (const char* name : {"silent.mox", "no_entry.mox", "fill.mox"})
-      fs::copy_file(NativePlugin(name), fs::path(folder.native()) / name);
+      fs::copy_file(FsPath(NativePlugin(name)), FsPath(folder.native() + "/" + name));
     folder.Put("g.mon", test::SjFile({"\t<TYPE GENERATE>", "x"}));
   }
   test::TempProgramFolder folder;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "sources/const_stage.h"
 #include "sources/random.h"
 #include "sources/word_stage.h"
@@ -96,7 +97,7 @@ strs& GrammarErrors() {
 }
 
 str AbsoluteStagePath(std::string_view path) {
-  std::string native = std::filesystem::path(NativePath(path)).lexically_normal().string();
+  std::string native = FromFsPath(FsPath(NativePath(path)).lexically_normal());
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   for (char& c : native)
     if (c == '/') c = '\\';

@@ -7,6 +7,7 @@
 
 #include "helpers/message_recorder.h"
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "sources/dll_stage.h"
 #include "sources/stage_test_support.h"
 
@@ -108,8 +109,8 @@ TEST(StageTest, AFailingPluginSaysWhy) {
     test::TempProgramFolder folder;
     test::MessageRecorder messages;
     if (c.plugin) {
-      std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/" + c.file,
-                                 std::filesystem::path(folder.native()) / c.file);
+      std::filesystem::copy_file(FsPath(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/" + c.file),
+                                 FsPath(folder.native() + "/" + c.file));
     } else {
       folder.Put(c.file, SjFile({"\t<TYPE GENERATE>", "x"}));
     }

@@ -228,7 +228,7 @@ TEST_F(ProblemFiles, FileNameIsAbsolute) {
   EXPECT_EQ(stage.FileName(), "");
   ASSERT_TRUE(stage.Open(SJ("問題\\.\\e.mon"), 0));
   const str expected = ProgramPath(NativePath(SJ("問題\\e.mon")));
-  EXPECT_EQ(stage.FileName()[0], '\\');
+  EXPECT_TRUE(IsAbsolutePath(stage.FileName())) << test::U8(stage.FileName());
   EXPECT_EQ(NativePath(stage.FileName()), NativePath(SJ("問題\\e.mon")));
   EXPECT_EQ(ProgramPath(NativePath(stage.FileName())), expected);
   // Opening by the absolute name finds the same file.

@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "sources/random.h"
+#include "support/compiler.h"
 #include "support/debug_output.h"
 
 namespace uchiko {
@@ -107,7 +108,7 @@ uint64_t Prefix(const str& t) {
   uint64_t prefix = 0;
   if (t.size() >= 8) {
     std::memcpy(&prefix, t.data(), 8);
-    return std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix;
+    return std::endian::native == std::endian::little ? ByteSwap64(prefix) : prefix;
   }
   for (size_t i = 0; i < t.size(); ++i) prefix = (prefix << 8) | static_cast<unsigned char>(t[i]);
   return t.empty() ? 0 : prefix << (8 * (8 - t.size()));
@@ -178,7 +179,7 @@ void SortWords(std::vector<CWord>& words) {
   // The gather reads the words in random order: fetch a few ahead to hide the misses.
   constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(&words[keys[i + kAhead].index]);
+    if (i + kAhead < n) UCHIKO_PREFETCH(&words[keys[i + kAhead].index]);
     sorted.push_back(std::move(words[keys[i].index]));
   }
   words = std::move(sorted);

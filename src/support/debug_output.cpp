@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "platform/system_info.h"
 #include "support/encoding.h"
 #include "support/message_box.h"
 
@@ -122,11 +123,13 @@ std::string Clprintf::DefaultPath() {
 bool Clprintf::Open(const std::string& nativePath) {
   Close();
   std::string path = nativePath.empty() ? DefaultPath() : nativePath;
-  file_ = std::fopen(path.c_str(), "ab");
+  file_ = OpenNativeFile(path, "ab");
   if (!file_) return false;
   std::time_t now = std::time(nullptr);
   char when[64];
-  std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
+  std::tm local{};
+  LocalCalendarTime(now, local);
+  std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", &local);
   std::fprintf(file_, ".%s\n", when);
   std::fflush(file_);
   return true;

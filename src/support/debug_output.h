@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compiler.h"
 #include "support/text.h"
 #include "support/to_str.h"
 
@@ -20,7 +21,7 @@ public:
   Czprintf& operator=(const Czprintf&) = delete;
 
   // Formats and passes the text on line by line (or at once when immediate is set).
-  Czprintf& Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Czprintf& Print(const char* format, ...) UCHIKO_PRINTF_FORMAT(2, 3);
   Czprintf& VPrint(const char* format, va_list args);
   // Typed output through the target's converter.
   template <typename T>

@@ -125,13 +125,14 @@ TEST(DebugOutput, DebuggerTextReadsOnATerminal) {
   };
   for (const Case& c : cases) {
     const str note = test::SJ(c.utf8);
-    EXPECT_EQ(Cdprintf::ForTerminal(note), c.shown) << c.utf8;
+    const std::string shown = test::AsShownHere(c.shown);
+    EXPECT_EQ(Cdprintf::ForTerminal(note), shown) << c.utf8;
 
     // Unbound, the debugger writes to standard error as a terminal reads it...
     Cdprintf::Sink old = Cdprintf::SetSink(nullptr);
     ::testing::internal::CaptureStderr();
     Cdprintf::Output(note);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.shown) << c.utf8;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), shown) << c.utf8;
 
     // ...while a bound sink gets the program's own text.
     str bound;

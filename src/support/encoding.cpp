@@ -1,43 +1,32 @@
 #include "support/encoding.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cstring>
-#include <mutex>
 #include <unordered_map>
+
+#include "platform/code_page.h"
 
 namespace uchiko {
 namespace {
 
-// Code page 932 as seen by glibc's "CP932" converter ("SHIFT_JIS" would turn 0x5C into a yen
-// sign and reject the NEC and IBM rows). Both directions are built once into tables, so the
-// hot paths never touch iconv and bad bytes never leave a converter in a half state.
+// Code page 932 as the system's converter sees it (platform/code_page.h). Both directions are
+// built once into tables, so the hot paths never touch the converter and every platform
+// converts with the same rules below.
 struct Tables {
   // Unicode scalar of every code: index = byte for one-byte, lead*256+trail for two-byte.
   std::array<char32_t, 65536> toUnicode{};
   std::unordered_map<char32_t, uint16_t> fromUnicode;
 
   Tables() {
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    auto convert = [&](const unsigned char* in, size_t len) -> char32_t {
-      if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      char inBuf[2];
-      std::memcpy(inBuf, in, len);
-      char* ip = inBuf;
-      size_t il = len;
-      char32_t out[2] = {0, 0};
-      char* op = reinterpret_cast<char*>(out);
-      size_t ol = sizeof(out);
-      if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return 0;
-      if (ol != sizeof(out) - 4) return 0;  // exactly one character
-      return out[0];
-    };
+    CCodePage932 converter;
     for (unsigned b = 0; b < 256; ++b) {
       if (IsLeadByte(static_cast<unsigned char>(b))) continue;
       unsigned char c = static_cast<unsigned char>(b);
-      char32_t u = b < 0x80 ? static_cast<char32_t>(b) : convert(&c, 1);
+      // One-byte characters are ASCII and the half-width katakana. Windows' table also gives
+      // 0x80 (and on some versions 0xA0, 0xFD-0xFF) a code point of its own; glibc's does not.
+      // Stored files must read alike everywhere, so those bytes are no characters anywhere.
+      char32_t u = b < 0x80 ? static_cast<char32_t>(b)
+                   : (b >= 0xA1 && b <= 0xDF) ? converter.Decode(&c, 1)
+                                              : 0;
       toUnicode[b] = u;
       if (u && !fromUnicode.count(u)) fromUnicode.emplace(u, static_cast<uint16_t>(b));
     }
@@ -46,14 +35,15 @@ struct Tables {
       for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
         if (trail == 0x7F) continue;
         unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-        char32_t u = convert(pair, 2);
+        char32_t u = converter.Decode(pair, 2);
         unsigned code = lead * 256 + trail;
         toUnicode[code] = u;
-        // Duplicates (NEC and IBM rows) map back to the first, lowest code.
+        // Duplicates (NEC and IBM rows) map back to the first, lowest code. The reverse table
+        // is built here rather than asked of the system, whose converters pick the IBM row
+        // for some of them (纊 is 0xFA5C there).
         if (u && !fromUnicode.count(u)) fromUnicode.emplace(u, static_cast<uint16_t>(code));
       }
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
 };
 

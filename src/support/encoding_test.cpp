@@ -28,6 +28,36 @@ TEST(Encoding, BadBytesAndUnmappableCharacters) {
   EXPECT_FALSE(lossless);
 }
 
+// Code page 932 is not plain Shift_JIS, and its tables come from the system: these rows are
+// where converters differ, so every platform must give exactly these.
+TEST(Encoding, CodePage932AsEveryPlatformReadsIt) {
+  struct Case {
+    const char* sjis;
+    const char* utf8;
+  } cases[] = {
+      {"\x81\x5F", "＼"},  // U+FF3C, not U+005C
+      {"\x81\x60", "～"},  // U+FF5E, not the wave dash
+      {"\x81\x61", "∥"},   // U+2225
+      {"\x81\x7C", "－"},  // U+FF0D, not the minus sign
+      {"\x81\x91", "￠"},
+      {"\x81\xCA", "￢"},
+      {"\xF0\x40", "\xEE\x80\x80"},  // the user-defined rows: private use from U+E000
+      {"\xF9\xFC", "\xEE\x9D\x97"},  // to U+E757
+      // One-byte codes that some systems' tables fill: no characters anywhere.
+      {"\x80", "\xEF\xBF\xBD"},
+      {"\xA0", "\xEF\xBF\xBD"},
+      {"\xFD", "\xEF\xBF\xBD"},
+      {"\xFE", "\xEF\xBF\xBD"},
+      {"\xFF", "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SjisToUtf8(c.sjis), c.utf8) << c.utf8;
+  // A character with two or three codes goes back to the lowest one (the systems' own
+  // converters give 0xFA5C for 纊).
+  EXPECT_EQ(Utf8ToSjis("纊"), "\xED\x40");
+  EXPECT_EQ(Utf8ToSjis("￢"), "\x81\xCA");
+  EXPECT_EQ(Utf8ToSjis("≒"), "\x81\xE0");
+}
+
 TEST(Encoding, EveryDefinedDoubleByteCharacterRoundTrips) {
   int defined = 0;
   for (unsigned code = 0x8100; code <= 0xFCFF; ++code) {

@@ -1,18 +1,21 @@
 #include "support/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "helpers/file_size_limit.h"
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 
 namespace uchiko {
 namespace {
@@ -482,8 +485,8 @@ TEST_F(IniFileTest, FileTimeHasItsLowBitsCleared) {
 }
 
 void TouchLater(const std::string& native) {
-  std::filesystem::last_write_time(native, std::filesystem::last_write_time(native) +
-                                               std::chrono::seconds(5));
+  const std::filesystem::path p = FsPath(native);
+  std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(5));
 }
 
 TEST_F(IniFileTest, ReloadPicksUpAnOutsideChange) {
@@ -505,9 +508,10 @@ TEST_F(IniFileTest, ReloadPicksUpAnOutsideChange) {
 }
 
 // Checks that a failed UpdateFile reports itself, leaves the old bytes and keeps the value
-// in memory so that a later write can still save it.
-void ExpectFailedUpdateKeepsOldFile(CIniFile& ini, const TempProgramFolder& folder,
-                                    const std::string& oldBytes) {
+// in memory so that a later write can still save it. (Its caller needs a read-only folder,
+// which Windows has not.)
+[[maybe_unused]] void ExpectFailedUpdateKeepsOldFile(CIniFile& ini, const TempProgramFolder& folder,
+                                                     const std::string& oldBytes) {
   EXPECT_FALSE(ini.UpdateFile());
   EXPECT_FALSE(ini.LastError().empty());
   EXPECT_EQ(folder.Get(ini.FileName()), oldBytes);
@@ -519,6 +523,9 @@ TEST_F(IniFileTest, FailedWriteIntoAReadOnlyFolder) {
   folder_.Put("ro\\a.ini", old);
   CIniFile ini("ro\\a.ini");
   ASSERT_TRUE(ini.WriteString("s", "new", "v"));
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no read-only folders: the attribute only marks system folders";
+#else
   std::string dir = NativePath("ro");
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
   if (access(dir.c_str(), W_OK) == 0) {
@@ -529,24 +536,23 @@ TEST_F(IniFileTest, FailedWriteIntoAReadOnlyFolder) {
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   EXPECT_TRUE(ini.UpdateFile());
   EXPECT_TRUE(CIniFile("ro\\a.ini").ValueExists("s", "new"));
+#endif
 }
 
 TEST_F(IniFileTest, FailedWriteWhenTheDiskIsFull) {
-  // A file size limit makes the write fail part way, for root too.
+  // A file size limit makes the write fail part way, for root too (on Windows the file is
+  // held by another opener instead).
   const std::string old = "[s]\nk=old\n";
   folder_.Put("f.ini", old);
   CIniFile ini("f.ini");
   ASSERT_TRUE(ini.WriteString("s", "new", std::string(64 * 1024, 'x')));
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool updated = ini.UpdateFile();
-  std::string error = ini.LastError();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool updated;
+  std::string error;
+  {
+    test::FailingSaves full("f.ini", 4096);
+    updated = ini.UpdateFile();
+    error = ini.LastError();
+  }
   EXPECT_FALSE(updated);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(folder_.Get("f.ini"), old);
@@ -567,6 +573,9 @@ TEST_F(IniFileTest, FailedWriteOverADirectory) {
 TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
   const std::string old = "[s]\nk=old\n";
   folder_.Put("u.ini", old);
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no write-only files: permission bits do not exist there";
+#else
   std::string native = NativePath("u.ini");
   ASSERT_EQ(chmod(native.c_str(), 0200), 0);
   if (access(native.c_str(), R_OK) == 0) GTEST_SKIP() << "permission bits do not stop root";
@@ -577,6 +586,7 @@ TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
   }
   chmod(native.c_str(), 0600);
   EXPECT_EQ(folder_.Get("u.ini"), old);
+#endif
 }
 
 TEST(IniFile, ManyKeysStayFindableThroughDeletesAndRewrites) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "support/encoding.h"
 
 namespace uchiko {
@@ -384,7 +385,7 @@ void SplitLines(strs& list, std::string_view d) {
 
 int ReadText(std::string& data, std::string_view path, const ProgressFn& progress, void* user) {
   if (!FileExists(path)) return -1;
-  std::ifstream in(NativePath(path), std::ios::binary);
+  std::ifstream in(FsPath(NativePath(path)), std::ios::binary);
   if (!in) return -1;
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/compiler.h"
+
 namespace uchiko {
 
 // A Shift_JIS byte string. Never holds a zero byte in the middle.
@@ -119,7 +121,7 @@ str CodeToText(uint32_t code);
 
 // printf-style formatting of any length; a null or empty format gives "". The result ends
 // at the first zero byte written (a "%c" of 0), as a C string would.
-str Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+str Format(const char* format, ...) UCHIKO_PRINTF_FORMAT(1, 2);
 str VFormat(const char* format, va_list args);
 
 // Flags of Compare.

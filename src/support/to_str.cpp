@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include <clocale>
 #if !defined(_WIN32)
 #include <locale.h>
 #endif
@@ -24,7 +25,19 @@ namespace {
 class CLocaleScope {
 public:
 #if defined(_WIN32)
-  CLocaleScope() = default;
+  // Windows has no uselocale: the thread takes a locale of its own for the moment.
+  CLocaleScope() : mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) previous_ = current;
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  ~CLocaleScope() {
+    if (!previous_.empty()) std::setlocale(LC_NUMERIC, previous_.c_str());
+    if (mode_ != -1) _configthreadlocale(mode_);
+  }
+
+private:
+  int mode_;
+  std::string previous_;
 #else
   CLocaleScope() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));

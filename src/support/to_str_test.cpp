@@ -300,7 +300,9 @@ TEST(FromStr, FloatsReadTheWritersSpecialTexts) {
 TEST(FromStr, NumbersIgnoreTheProcessLocale) {
   std::string previous = std::setlocale(LC_ALL, nullptr);
   const char* found = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
+  // POSIX names, then Windows' names.
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE",
+                           "German_Germany.1252", "de-DE"}) {
     if (std::setlocale(LC_ALL, name)) {
       found = name;
       break;

@@ -7,6 +7,7 @@
 
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "sources/gene_stage.h"
 #include "sources/stage_test_support.h"
 #include "tool/tool.h"
@@ -84,8 +85,7 @@ TEST_F(ToolCheck, ListsTheCharactersTheMethodCannotTypeAtTheirFirstLine) {
 
 TEST_F(ToolCheck, AKeyDefinitionMethodOnItsOwnLayout) {
   for (const char* name : {"kana_jis.def", "keydef.txt"}) {
-    std::ifstream in(std::filesystem::path(UCHIKO_PROGRAM_DIR) / "ローマ字" / name,
-                     std::ios::binary);
+    std::ifstream in(FsPath(std::string(UCHIKO_PROGRAM_DIR) + "/ローマ字/" + name), std::ios::binary);
     folder.Put(SJ("ローマ字\\") + name, std::string(std::istreambuf_iterator<char>(in), {}));
   }
   folder.Put("j.mon", SjFile({"がっこう", "ヴァイオリン", "ぱ。", "学校", "ｶﾞ"}));
@@ -99,9 +99,9 @@ TEST_F(ToolCheck, AKeyDefinitionMethodOnItsOwnLayout) {
 }
 
 TEST_F(ToolCheck, APluginsTextIsNotKnownBeforeItRuns) {
-  std::filesystem::create_directories(NativePath(SJ("問題")));
-  std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/no_entry.mox",
-                             NativePath(SJ("問題\\p.mox")));
+  std::filesystem::create_directories(FsPath(NativePath(SJ("問題"))));
+  std::filesystem::copy_file(FsPath(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/no_entry.mox"),
+                             FsPath(NativePath(SJ("問題\\p.mox"))));
   const Result r = Run({"check", "問題/p.mox", "--method", "ローマ字/t.rom"});
   EXPECT_EQ(r.rc, kExitOk) << r.err;
   EXPECT_EQ(LinesFrom(r.out, "untypable: "),

@@ -5,6 +5,7 @@
 
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "support/encoding.h"
 #include "sources/stage_test_support.h"
 #include "tool/tool.h"
@@ -172,17 +173,17 @@ TEST_F(ToolSources, GenReportsGrammarErrorsAfterTheTexts) {
 
 // Every problem file the build lays out opens and generates.
 TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
-  const std::filesystem::path home = UCHIKO_PROGRAM_DIR;
-  const std::filesystem::path problems = home / "問題";
+  const std::filesystem::path home = FsPath(UCHIKO_PROGRAM_DIR);
+  const std::filesystem::path problems = FsPath(std::string(UCHIKO_PROGRAM_DIR) + "/問題");
   if (!std::filesystem::is_directory(problems)) GTEST_SKIP() << "no problem folder laid out";
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(problems)) {
-    const std::string ext = entry.path().extension().string();
+    const std::string ext = FromFsPath(entry.path().extension());
     if (!entry.is_regular_file() || (ext != ".mon" && ext != ".mox" && ext != ".txt")) continue;
     if (entry.path().filename() == "_SelectFile.txt") continue;
     ++files;
-    const std::string rel = std::filesystem::relative(entry.path(), home).string();
-    const Result check = test::RunTool({"check", rel}, home.string());
+    const std::string rel = FromFsPath(std::filesystem::relative(entry.path(), home));
+    const Result check = test::RunTool({"check", rel}, FromFsPath(home));
     EXPECT_EQ(check.rc, kExitOk) << rel << "\n" << check.err;
     EXPECT_NE(check.out.find("empty: no"), std::string::npos) << rel << "\n" << check.out;
     EXPECT_EQ(check.out.find("message: "), std::string::npos) << rel << "\n" << check.out;
@@ -190,16 +191,16 @@ TEST(ToolShippedFiles, GenAndCheckWorkOnEveryProblemFile) {
     // Every character of a text file is typed by the shipped methods; the thumb-shift layout
     // has no capitals, so it is held to the Japanese files only.
     std::vector<std::string> methods{"ローマ字/msime.rom", "ローマ字/kana_jis.def"};
-    if (entry.path().filename().string()[0] == 'j') methods.push_back("ローマ字/nicola.def");
+    if (FromFsPath(entry.path().filename())[0] == 'j') methods.push_back("ローマ字/nicola.def");
     const std::string typable = ext == ".mox"
                                     ? "untypable: not known (a plug-in makes its text as it runs)\n"
                                     : "untypable: none\n";
     for (const std::string& method : methods) {
-      const Result typed = test::RunTool({"check", rel, "--method", method}, home.string());
+      const Result typed = test::RunTool({"check", rel, "--method", method}, FromFsPath(home));
       EXPECT_NE(typed.out.find(typable), std::string::npos) << rel << " " << method << "\n"
                                                             << typed.out;
     }
-    const Result gen = test::RunTool({"gen", rel, "--count", "3", "--seed", "5"}, home.string());
+    const Result gen = test::RunTool({"gen", rel, "--count", "3", "--seed", "5"}, FromFsPath(home));
     EXPECT_EQ(gen.rc, kExitOk) << rel << "\n" << gen.err;
     EXPECT_EQ(gen.out.rfind(".2\n"), gen.out.find(".2\n")) << rel;
   }
@@ -214,9 +215,9 @@ namespace {
 
 TEST(ToolGen, APluginThatYieldsNothingSaysWhy) {
   test::TempProgramFolder folder;
-  std::filesystem::create_directories(NativePath(test::SJ("問題")));
-  std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/silent.mox",
-                             NativePath(test::SJ("問題\\silent.mox")));
+  std::filesystem::create_directories(FsPath(NativePath(test::SJ("問題"))));
+  std::filesystem::copy_file(FsPath(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/silent.mox"),
+                             FsPath(NativePath(test::SJ("問題\\silent.mox"))));
   test::ToolResult r = test::RunTool({"gen", "問題/silent.mox", "--count", "1"}, folder.native());
   EXPECT_EQ(r.rc, tool::kExitGenerate);
   EXPECT_NE(r.err.find("error: MoxMain"), std::string::npos) << r.err;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "support/debug_output.h"
 #include "support/encoding.h"
 
@@ -81,9 +82,9 @@ str Context::FilePath(size_t i) const { return i < args.size() ? PathOf(args[i])
 
 str Context::PathOf(const std::string& name) {
   std::error_code ec;
-  std::filesystem::path p(name);
+  std::filesystem::path p = FsPath(name);
   if (std::filesystem::is_regular_file(p, ec))
-    return ProgramPath(std::filesystem::absolute(p, ec).lexically_normal().string());
+    return ProgramPath(FromFsPath(std::filesystem::absolute(p, ec).lexically_normal()));
   std::string rel = name;
   std::replace(rel.begin(), rel.end(), '/', '\\');
   return Utf8ToSjis(rel);
@@ -165,12 +166,12 @@ int Run(const std::vector<std::string>& argv, std::string& out, std::string& err
   std::string previousHome = ProgramFolder();
   if (ctx.Has("--home")) {
     std::error_code ec;
-    std::filesystem::path home = std::filesystem::absolute(ctx.Option("--home"), ec);
+    std::filesystem::path home = std::filesystem::absolute(FsPath(ctx.Option("--home")), ec);
     if (!std::filesystem::is_directory(home, ec)) {
       err += "uchiko-tool: no such folder " + ctx.Option("--home") + "\n";
       return kExitUnusable;
     }
-    SetProgramFolder(home.lexically_normal().string());
+    SetProgramFolder(FromFsPath(home.lexically_normal()));
   }
   // The library's debugger notes (a plug-in without its entry point, say) are for --verbose
   // only; then they join the command's own diagnostics, readable.

@@ -6,6 +6,7 @@
 
 #include "helpers/test_util.h"
 #include "platform/file_system.h"
+#include "platform/native_fs_path.h"
 #include "tool/tool_test_util.h"
 
 namespace uchiko::tool {
@@ -68,10 +69,11 @@ TEST(Tool, GlobalOptionsBeforeOrAfterTheCommand) {
 
 TEST(Tool, DebuggerNotesOnlyWithVerbose) {
   test::TempProgramFolder folder;
-  std::filesystem::create_directories(NativePath(test::SJ("問題")));
-  std::filesystem::copy_file(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/no_entry.mox",
-                             NativePath(test::SJ("問題\\入口なし.mox")));
-  const std::string note = "mox: no MoxMain in " + folder.native() + "/問題/入口なし.mox\n";
+  std::filesystem::create_directories(FsPath(NativePath(test::SJ("問題"))));
+  std::filesystem::copy_file(FsPath(std::string(UCHIKO_TEST_PLUGIN_DIR) + "/no_entry.mox"),
+                             FsPath(NativePath(test::SJ("問題\\入口なし.mox"))));
+  const std::string note =
+      "mox: no MoxMain in " + test::AsShownHere(folder.native() + "/問題/入口なし.mox") + "\n";
   struct Case {
     std::vector<std::string> options;
     std::string err;

@@ -1,8 +1,6 @@
 #include "weakness/analysis.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "helpers/message_recorder.h"
 #include "helpers/file_size_limit.h"
@@ -18,7 +16,6 @@ using test::MessageRecorder;
 using test::SJ;
 using test::U8;
 
-using test::FileSizeLimit;
 
 // (sequence in UTF-8, score) of one list.
 using Listed = std::vector<std::pair<std::string, float>>;
@@ -168,7 +165,7 @@ TEST_F(AnalysisTest, ExtractionTakesMatchingLinesSorted) {
             "かきくけこ\r\nさくら\r\nさくら\r\nたぬき\r\nカキクケコ\r\n");
   EXPECT_EQ(result.count, 5u);
   EXPECT_EQ(result.trainingPath, AbsoluteStagePath(files.training));
-  EXPECT_EQ(U8(result.trainingPath.substr(0, 1)), "\\");
+  EXPECT_TRUE(IsAbsolutePath(result.trainingPath)) << U8(result.trainingPath);
   EXPECT_EQ(U8(result.message), "苦手と思われる問題を\n\n    " + NativePath(files.training) +
                                     "\n\nに抽出しました。(5個)");
 
@@ -239,7 +236,7 @@ TEST_F(AnalysisTest, UnwritableTrainingFileIsNoSuccess) {
   std::string noted;
   Cdprintf::Sink oldSink = Cdprintf::SetSink([&noted](const str& t) { noted += t; });
   {
-    FileSizeLimit full(64);
+    test::FailingSaves full(files.training, 64);
     status = ExtractTraining({"apple"}, files, result, nullptr, &error);
   }
   EXPECT_EQ(status, TExtractStatus::WriteFailed);

@@ -1,8 +1,6 @@
 #include "weakness/statis.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <utility>
 #include <vector>
@@ -28,7 +26,6 @@ Rows RowsOf(const CStatis& statis) {
   return rows;
 }
 
-using test::FileSizeLimit;
 
 class StatisTest : public ::testing::Test {
 protected:
@@ -267,7 +264,7 @@ TEST_F(StatisTest, FailedSaveKeepsTheOldFileAndSaysSoToTheDebugger) {
   Cdprintf::Sink old = Cdprintf::SetSink([&noted](const str& t) { noted += t; });
   bool saved;
   {
-    FileSizeLimit full(64);
+    test::FailingSaves full(StatisJapanesePath(), 64);
     saved = s.Save(StatisJapanesePath());
   }
   Cdprintf::SetSink(old);

@@ -26,6 +26,8 @@ WAIT=${UCHIKO_E2E_WAIT:-60}
 
 PIDS=()
 PROG=""
+SOUND_FILE=""
+DIALOG=""
 UCHIKO_PID=""
 EXPECT_EXIT=0
 MAIN_WINDOW=""
@@ -109,6 +111,17 @@ make_program_folder() {
   step "program folder: $PROG"
 }
 
+# copy_program_data DIR: the program folder's data files as they are now (not the
+# executables), for uchiko-tool --home DIR.
+copy_program_data() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  local f
+  for f in "$PROG"/*; do
+    if [[ ! -x $f || -d $f ]]; then cp -r "$f" "$1/"; fi
+  done
+}
+
 # write_program_file PATH < UTF-8 text: stores it as the program reads it (Shift_JIS, CR LF).
 write_program_file() {
   mkdir -p "$(dirname "$PROG/$1")"
@@ -186,8 +199,11 @@ use_keyboard() {
 # ---------------------------------------------------------------- the program's windows
 
 # Starts the program from its folder; the window shows up later (see wait_for_main_window).
+# Its sound goes nowhere, or into SOUND_FILE after record_sound.
 start_uchiko() {
-  (cd "$PROG" && SDL_AUDIODRIVER=dummy exec ./uchiko) >>"$OUT/uchiko.log" 2>&1 &
+  local audio=(SDL_AUDIODRIVER=dummy)
+  if [[ -n $SOUND_FILE ]]; then audio=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$SOUND_FILE"); fi
+  (cd "$PROG" && exec env "${audio[@]}" ./uchiko) >>"$OUT/uchiko.log" 2>&1 &
   UCHIKO_PID=$!
   EXPECT_EXIT=0
   remember_pid "$UCHIKO_PID"
@@ -360,6 +376,187 @@ close_with_alt_f4() {
 }
 
 program_exited() { ! kill -0 "$UCHIKO_PID" 2>/dev/null; }
+
+# ---------------------------------------------------------------- dialogs
+
+# While a dialog is open the main window is hidden; when it closes the main window comes
+# back as a new X window (stay-on-top is turned off and on), so it is looked up again.
+
+# open_dialog TITLE KEY...: the main window's shortcut opens the dialog of that title. Sets
+# DIALOG, which then gets the keys.
+open_dialog() {
+  local title=$1
+  shift
+  press "$@"
+  dialog_opened "$title"
+}
+
+# open_dialog_from_menu TITLE KEY...: the same through the popup menu's accelerator keys.
+open_dialog_from_menu() {
+  local title=$1
+  shift
+  open_menu
+  xdotool key --delay 150 "$@"
+  dialog_opened "$title"
+}
+
+dialog_opened() {
+  wait_for "the dialog '$1'" window_shown "^$1"
+  DIALOG=$(visible_window "^$1")
+  activate "$DIALOG"
+  ! window_shown '^Uchiko$' || fail "the main window stays shown over the dialog '$1'"
+  step "dialog '$1' open"
+}
+
+# dialog_keys KEY...: keys as xdotool names them, typed into the dialog.
+dialog_keys() {
+  activate "$DIALOG"
+  xdotool key --delay 100 "$@"
+}
+
+# close_dialog KEY...: the keys end the dialog.
+close_dialog() {
+  dialog_keys "$@"
+  dialog_closed
+}
+
+# dialog_closed: the dialog goes away and the main window is back.
+dialog_closed() {
+  wait_for "the dialog to close" window_gone_by_id "$DIALOG"
+  step "dialog closed"
+  wait_for_main_window
+}
+window_gone_by_id() { ! xdotool search --all --onlyvisible --pid "$UCHIKO_PID" --name '' 2>/dev/null | grep -qx "$1"; }
+
+# capture_dialog NAME: the dialog's window, saved like capture's; sets CAPTURE.
+capture_dialog() {
+  CAPTURES=$((CAPTURES + 1))
+  CAPTURE=$(printf '%s/%02d-%s.png' "$OUT" "$CAPTURES" "$1")
+  import -silent -window "$DIALOG" "PNG24:$CAPTURE"
+}
+
+# dialog_ink NAME: a capture of the dialog; INK is how many of its pixels are dark (text,
+# check marks).
+dialog_ink() {
+  capture_dialog "$1"
+  geometry "$DIALOG" || fail "the dialog is gone"
+  INK=$(count_colour 0 0 "$GW" "$GH" 000000 96)
+}
+# more_ink_than N: the dialog shows new lines: well over N dark pixels (a pressed button or a
+# moved focus changes far fewer).
+more_ink_than() {
+  dialog_ink ink
+  ((INK > $1 + 100))
+}
+
+# A window of the program in front of the dialog (its popup menu, a message box).
+window_over_dialog_shown() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$UCHIKO_PID" --name '' 2>/dev/null || true); do
+    [[ $w != "$DIALOG" ]] || continue
+    geometry "$w" || continue
+    if ((GW > 16 && GH > 16)); then return 0; fi
+  done
+  return 1
+}
+
+# open_dialog_popup: a right click in the dialog's middle, below the first lines of its
+# list, opens the list's popup menu; keys then go to the menu.
+open_dialog_popup() {
+  activate "$DIALOG"
+  geometry "$DIALOG" || fail "the dialog is gone"
+  xdotool mousemove --sync $((GX + GW / 2)) $((GY + GH * 3 / 4)) click 3
+  wait_for "the dialog's popup menu" window_over_dialog_shown
+  step "dialog's popup menu open"
+}
+
+# open_dialog_menu KEY: the key opens a menu of the dialog's menu bar; keys then go to the menu.
+open_dialog_menu() {
+  dialog_keys "$1"
+  wait_for "the dialog's menu" window_over_dialog_shown
+  step "dialog's menu open"
+}
+
+# choose_in_dialog_menu KEY: the item of the open menu (menu bar or popup) with that
+# accelerator key.
+choose_in_dialog_menu() {
+  xdotool key "$1"
+  step "chose $1 in the dialog's menu"
+}
+
+# save_as NAME: the file dialog the program opened saves under NAME in the folder it shows.
+save_as() {
+  wait_for "the file dialog" window_shown '^Save As'
+  local w
+  w=$(visible_window '^Save As')
+  activate "$w"
+  xdotool type --delay 60 -- "$1"
+  xdotool key Return
+  wait_for "the file dialog to close" window_gone '^Save As'
+  step "saved as $1"
+}
+
+# wait_for_ini_value PATH SECTION KEY EXPECTED: the program writes that value (settings are
+# written after any message box the command shows).
+wait_for_ini_value() {
+  wait_for "$1 [$2] $3 to be '$4'" ini_value_is "$@"
+  step "$1 [$2] $3 = $4"
+}
+ini_value_is() { [[ $(ini_value "$1" "$2" "$3" 2>/dev/null) == "$4" ]]; }
+
+# ---------------------------------------------------------------- the clipboard
+
+# save_clipboard FILE: the clipboard's text, once there is some, as it is (bytes of UTF-8).
+save_clipboard() {
+  wait_for "text in the clipboard" clipboard_has_text
+  xclip -selection clipboard -o >"$1"
+}
+clipboard_has_text() { [[ -n $(xclip -selection clipboard -o 2>/dev/null | head -c 1) ]]; }
+
+# ---------------------------------------------------------------- sound
+
+# Before start_uchiko: what the program plays goes to $OUT/sound.raw (signed 16-bit mono
+# samples at 44100 Hz, zeros for silence) instead of nowhere.
+record_sound() {
+  SOUND_FILE=$OUT/sound.raw
+  : >"$SOUND_FILE"
+  step "sound recorded in $SOUND_FILE"
+}
+
+# forget_sound: what was played so far is dropped. The program goes on writing where it was,
+# so the file holds zeros (silence) up to there, then what is played from now on.
+forget_sound() {
+  truncate -s 0 "$SOUND_FILE"
+  step "sound so far forgotten"
+}
+
+sound_heard() { python3 "$E2E_DIR/sound.py" heard "$SOUND_FILE"; }
+quiet_at_end() { python3 "$E2E_DIR/sound.py" quiet-end "$SOUND_FILE" "$1"; }    # MS
+strokes() { python3 "$E2E_DIR/sound.py" strokes "$SOUND_FILE"; }
+strokes_heard() { (($(strokes) >= $1)); }                                      # N
+stroke_spacing() { python3 "$E2E_DIR/sound.py" spacing "$SOUND_FILE"; }         # ms, median
+
+# expect_strokes_apart_below MS: the strokes heard since forget_sound come closer together
+# than MS (their median spacing; the recording keeps only roughly to real time).
+expect_strokes_apart_below() {
+  local spacing
+  spacing=$(stroke_spacing) || fail "fewer than two strokes heard"
+  step "strokes $spacing ms apart"
+  ((spacing < $1)) || fail "strokes are $spacing ms apart, expected less than $1"
+}
+
+# stays_silent SECONDS: nothing is played for that long while the program stays active (the
+# metronome only plays while it is).
+stays_silent() {
+  local until=$((SECONDS + $1))
+  while ((SECONDS < until)); do
+    ! sound_heard || fail "something was played (see $SOUND_FILE)"
+    window_active "$MAIN_WINDOW" || fail "the main window lost the focus while listening"
+    sleep 0.2
+  done
+  ! sound_heard || fail "something was played (see $SOUND_FILE)"
+  step "silent for $1 s"
+}
 
 # ---------------------------------------------------------------- what the screen shows
 
@@ -559,6 +756,13 @@ expect_ranked() {
   [[ $rank == 1 ]] || fail "the result is ranked '$rank', expected 1"
   [[ $misses == "$3" ]] || fail "the result has '$misses' misses, expected $3"
   awk -v s="$seconds" 'BEGIN { exit !(s > 0) }' || fail "the result took '$seconds' seconds"
+}
+
+# stored_results PROBLEM RULE N: the ranking holds N results.
+stored_results() {
+  local rows
+  rows=$(ranking_rows "$1" "$2" 2>/dev/null) || return 1
+  [[ $(grep -c . <<<"$rows") == "$3" ]]
 }
 
 # expect_nothing_stored PROBLEM RULE

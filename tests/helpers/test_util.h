@@ -15,6 +15,10 @@ str SJ(std::string_view utf8);
 // Shift_JIS back to UTF-8, for readable failure messages.
 std::string U8(std::string_view sjis);
 
+// UTF-8 text with "/" separators as the debugger shows it on a terminal here: POSIX shows the
+// paths in notes with "/", Windows keeps the program's "\".
+std::string AsShownHere(std::string utf8);
+
 // A fresh temporary folder made the program folder for the test's lifetime.
 class TempProgramFolder {
 public:

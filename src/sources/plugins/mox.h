@@ -10,9 +10,12 @@
 #if defined(_WIN32)
 #define MOX_CALL __stdcall
 #define MOX_EXPORT __declspec(dllexport)
-#else
+#elif defined(__GNUC__) || defined(__clang__)
 #define MOX_CALL
 #define MOX_EXPORT __attribute__((visibility("default")))
+#else
+#define MOX_CALL
+#define MOX_EXPORT
 #endif
 
 #ifdef __cplusplus
