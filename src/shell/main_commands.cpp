@@ -298,7 +298,8 @@ void TUchikoForm::Open1Click() {
   selectDlg_->setWindowTitle(U("問題を選んでください"));
   selectDlg_->SetLines(lines);
   selectDlg_->AddPaths(extra);
-  selectDlg_->currentPath = RelativePath(main_.SourceFileName(), root);
+  // The source keeps an absolute name; the tree's paths are relative to the problem folder.
+  selectDlg_->currentPath = RelativePath(StoredPath(main_.SourceFileName()), root);
   selectDlg_->Prepare();
   if (RunDialog(*selectDlg_) != QDialog::Accepted) return;
   main_.OpenSource(JoinPath(root, selectDlg_->currentPath), ShowInfo | ShowProgress);
@@ -314,7 +315,7 @@ void TUchikoForm::Roma1Click() {
   TSelectFileDlg dialog(this);
   dialog.setWindowTitle(U("入力方式を選んでください"));
   dialog.SetLines(lines);
-  dialog.currentPath = RelativePath(main_.KeyMethodFile(), root);
+  dialog.currentPath = RelativePath(StoredPath(main_.KeyMethodFile()), root);
   dialog.Prepare();
   if (RunDialog(dialog) != QDialog::Accepted) return;
   main_.LoadKeyMethod(JoinPath(root, dialog.currentPath));

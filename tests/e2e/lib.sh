@@ -198,12 +198,13 @@ use_keyboard() {
 
 # ---------------------------------------------------------------- the program's windows
 
-# Starts the program from its folder; the window shows up later (see wait_for_main_window).
-# Its sound goes nowhere, or into SOUND_FILE after record_sound.
+# start_uchiko [FOLDER]: starts the program in its folder (or with FOLDER as the working
+# folder); the window shows up later (see wait_for_main_window). Its sound goes nowhere, or
+# into SOUND_FILE after record_sound.
 start_uchiko() {
   local audio=(SDL_AUDIODRIVER=dummy)
   if [[ -n $SOUND_FILE ]]; then audio=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$SOUND_FILE"); fi
-  (cd "$PROG" && exec env "${audio[@]}" ./uchiko) >>"$OUT/uchiko.log" 2>&1 &
+  (cd "${1:-$PROG}" && exec env "${audio[@]}" "$PROG/uchiko") >>"$OUT/uchiko.log" 2>&1 &
   UCHIKO_PID=$!
   EXPECT_EXIT=0
   remember_pid "$UCHIKO_PID"
@@ -441,6 +442,17 @@ dialog_ink() {
   capture_dialog "$1"
   geometry "$DIALOG" || fail "the dialog is gone"
   INK=$(count_colour 0 0 "$GW" "$GH" 000000 96)
+}
+# wait_for_dialog_drawn: two captures in a row show the same: the dialog is drawn; INK is
+# then its dark pixels.
+wait_for_dialog_drawn() {
+  INK=-1
+  wait_for "the dialog to be drawn" dialog_settled
+}
+dialog_settled() {
+  local last=$INK
+  dialog_ink drawn
+  ((INK == last))
 }
 # more_ink_than N: the dialog shows new lines: well over N dark pixels (a pressed button or a
 # moved focus changes far fewer).

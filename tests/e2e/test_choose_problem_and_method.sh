@@ -35,10 +35,15 @@ capture_dialog methods
 close_dialog Down Return
 wait_for_ini_value uchiko.ini roma filename 'ローマ字\kana_jis.def'
 
-# To the last line and back to the first file: this dialog does not preselect the file in
-# use, so Home alone would select nothing.
+# The file in use is preselected: Return alone chooses it again.
 open_dialog 問題を選んでください ctrl+o
-close_dialog End Home Return
+close_dialog Return
+answer_dialog '^がなの練習' Return
+wait_for_ini_value uchiko.ini stage filename '問題\日本語\j_e2e.mon'
+
+# Back to the first file.
+open_dialog 問題を選んでください ctrl+o
+close_dialog Home Return
 wait_for_ini_value uchiko.ini stage filename '問題\e2e.mon'
 expect_ini_value uchiko.ini stage recent $'e2e.mon\t日本語\\j_e2e.mon'
 

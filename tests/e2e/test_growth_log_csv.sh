@@ -10,7 +10,9 @@ make_reference_screens 問題/e2e.mon
 start_desktop
 use_keyboard us
 
-start_uchiko
+# Started from elsewhere, so the file dialog's folder is not the working folder by chance.
+mkdir -p "$OUT/elsewhere"
+start_uchiko "$OUT/elsewhere"
 wait_for_main_window
 end_guide
 expect_title

@@ -26,7 +26,7 @@ type_text "abx$(repeat 12 cdab)"
 wait_for "the second stored result" stored_results 問題/e2e.mon 50,100,0 2
 
 open_dialog 苦手の分析 alt+a
-dialog_ink before-analysis
+wait_for_dialog_drawn
 before=$INK
 # English (&E), analyse (&A).
 dialog_keys alt+e alt+a
