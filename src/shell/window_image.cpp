@@ -15,9 +15,6 @@ constexpr uint32_t kIndicatorColors[] = {
     0x004488, 0x0000FF, 0x00AAFF, 0x00FFFF, 0x00FF00, 0xFF8800, 0xFF00FF, 0xCCCCCC, 0xFFFFFF,
 };
 
-int Red(uint32_t c) { return c & 0xFF; }
-int Green(uint32_t c) { return (c >> 8) & 0xFF; }
-int Blue(uint32_t c) { return (c >> 16) & 0xFF; }
 
 }  // namespace
 
