@@ -238,7 +238,10 @@ void TUchikoForm::IdlePass() {
   const bool shown = (isVisible() && !isMinimized()) || dialogOpen_;
   if (shown && (Active() || AutoTest().Mode() != 0)) {
     GameTimer().SetPaused(false);
-    if (Active()) Metro().Tick();
+    if (Active()) {
+      WaitForStroke();
+      Metro().Tick();
+    }
     if (guideCount_ == 0) {
       if (Active() && keyboard_.IsDown(kVkEscape)) AutoTest().SetMode(0);
       TAutoTestMsg key;
@@ -260,6 +263,20 @@ void TUchikoForm::IdlePass() {
   ScheduleNextPass();
 }
 
+void TUchikoForm::WaitForStroke() {
+  // A stroke due within the next few milliseconds is waited for here, so it sounds on time
+  // instead of one timer slack late. Bounded: never more than kStrokeWaitMs.
+  constexpr uint64_t kStrokeWaitMs = 3;
+  CMetro& m = Metro();
+  const uint64_t perMs = Calibration().ticksPerMs;
+  if (!m.IsRunning() || perMs == 0) return;
+  const uint64_t now = CounterTicks();
+  if (now >= m.NextTick() || m.NextTick() - now > kStrokeWaitMs * perMs) return;
+  if (m.NextTick() - now > perMs) SleepMilliseconds(static_cast<uint32_t>((m.NextTick() - now) / perMs) - 1);
+  while (CounterTicks() < m.NextTick()) {
+  }
+}
+
 void TUchikoForm::ScheduleNextPass() {
   if (!handlerInstalled_) return;
   const bool shown = (isVisible() && !isMinimized()) || dialogOpen_;
@@ -274,7 +291,12 @@ void TUchikoForm::ScheduleNextPass() {
     return;
   }
   uint32_t due = kMaxSleepMs;
-  if (Active()) due = std::min(due, Metro().MsUntilStroke());
+  if (Active() && Metro().IsRunning()) {
+    // Wake a little before the stroke (timers keep whole milliseconds and tend to be late);
+    // the pass waits out the rest.
+    const uint32_t stroke = Metro().MsUntilStroke();
+    due = std::min(due, stroke > 1 ? stroke - 2 : 0);
+  }
   if (guideCount_ == 0) {
     due = std::min(due, main_.MsUntilFrame());
     due = std::min(due, AutoTest().MsUntilDue());
@@ -547,14 +569,18 @@ void TUchikoForm::closeEvent(QCloseEvent* e) {
   SaveSettings();
   if (metroTrace_) {
     int64_t worst = 0, sum = 0;
-    for (int64_t l : strokeLateness_) {
-      worst = std::max(worst, l);
+    size_t over2ms = 0, worstAt = 0;
+    for (size_t i = 0; i < strokeLateness_.size(); ++i) {
+      const int64_t l = strokeLateness_[i];
+      if (l > worst) worst = l, worstAt = i;
       sum += l;
+      over2ms += l > 2000;
     }
     const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(strokeLateness_.size()));
-    Cdprintf::Output(Format("metronome: %zu strokes, late by %lld us at most, %lld us on average\n",
-                            strokeLateness_.size(), static_cast<long long>(worst),
-                            static_cast<long long>(sum / n)));
+    Cdprintf::Output(Format("metronome: %zu strokes, late by %lld us at most (stroke %zu), %lld us "
+                            "on average, %zu more than 2 ms late\n",
+                            strokeLateness_.size(), static_cast<long long>(worst), worstAt,
+                            static_cast<long long>(sum / n), over2ms));
   }
   e->accept();
   qApp->quit();

@@ -75,6 +75,7 @@ private:
   void FirstIdle();
   void IdlePass();
   void ScheduleNextPass();
+  void WaitForStroke();
   void WakeNow();
   bool Active() const;
 
