@@ -96,14 +96,14 @@ std::vector<uint8_t> DecodeWav(const std::string& image) {
   if (image.empty() || image.size() > static_cast<size_t>(INT_MAX)) return pcm;
   SDL_RWops* in = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
   if (!in) return pcm;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec source{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(in, 1, &spec, &samples, &length)) return pcm;
+  if (!SDL_LoadWAV_RW(in, 1, &source, &samples, &length)) return pcm;
   // SDL_AudioCVT converts the whole sound in one go; SDL_AudioStream (2.26) keeps back the
   // resampler's last 512 input frames even when flushed.
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
+  const int built = SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq,
                                       AUDIO_S16SYS, CSoundOutput::kChannels,
                                       CSoundOutput::kRate);
   const size_t room = built < 0 ? 0 : size_t{length} * static_cast<size_t>(cvt.len_mult);
