@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/key_definition_samples.h"
 #include "input/key_method_mayu.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
@@ -255,21 +256,6 @@ BENCHMARK(BM_MayuCyclicPrefixes)
     ->Args({24, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// Many prefix keymaps full of plain kana, entered from GLOBAL by keys that come before the
-// voiced-mark key in pattern order: none of them can turn か into が, and a look-ahead that
-// searches them all before it reaches the mark used to run out of work and call か a miss.
-std::string ManyPrefixKeymaps(int keymaps, int defs) {
-  static const char* const kKana[] = {"あ", "い", "う", "え", "お", "な", "に", "ぬ", "ね", "の"};
-  std::string file = "K = か\nSlash = ゛\n";
-  for (int i = 0; i < keymaps; ++i)
-    file += Format("%c-%c = &Prefix(P%d)\n", '0' + i % 10, 'A' + i / 10, i);
-  for (int i = 0; i < keymaps; ++i) {
-    file += Format("keymap P%d\n", i);
-    for (int d = 0; d < defs; ++d)
-      file += Format("%c-%c = %s\n", '0' + d % 10, 'A' + d / 10, kKana[(d + i) % 10]);
-  }
-  return file;
-}
 
 // か then the mark for every が of the text: each key event of か searches the prefix keymaps.
 void BM_MayuManyPrefixKeymaps(benchmark::State& state) {

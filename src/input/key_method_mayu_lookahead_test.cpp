@@ -9,6 +9,7 @@
 
 #include "helpers/test_util.h"
 #include "input/input_test_util.h"
+#include "input/key_definition_samples.h"
 #include "input/key_method_mayu.h"
 #include "input/key_names.h"
 #include "input/roma.h"
@@ -255,20 +256,6 @@ TEST(KeyDefinitionLookAhead, ShippedFilesJudgeAsAFullSearch) {
 
 // ---------------------------------------------------------------- files once cut short
 
-// GLOBAL types か with K and the voiced mark with Slash; the prefix keymaps, entered by keys
-// that come first in pattern order, hold plain kana only.
-std::string ManyPrefixKeymaps(int keymaps, int defs) {
-  static const char* const kKana[] = {"あ", "い", "う", "え", "お", "な", "に", "ぬ", "ね", "の"};
-  std::string file = "K = か\nSlash = ゛\n";
-  for (int i = 0; i < keymaps; ++i)
-    file += Format("%c-%c = &Prefix(P%d)\n", '0' + i % 10, 'A' + i / 10, i);
-  for (int i = 0; i < keymaps; ++i) {
-    file += Format("keymap P%d\n", i);
-    for (int d = 0; d < defs; ++d)
-      file += Format("%c-%c = %s\n", '0' + d % 10, 'A' + d / 10, kKana[(d + i) % 10]);
-  }
-  return file;
-}
 
 TEST(KeyDefinitionLookAhead, ManyPrefixKeymapsBeforeTheMark) {
   for (int keymaps : {20, 24, 100}) {

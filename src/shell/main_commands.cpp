@@ -210,8 +210,7 @@ void TUchikoForm::CommandStarts() {
 
 // ---------------------------------------------------------------- settings
 
-void TUchikoForm::LoadSettings() {
-  CIniFile ini(SettingsFileName(), CIniFile::kWriteAtEnd);
+TSettings TUchikoForm::CurrentSettings() const {
   TSettings s;
   s.x = x();
   s.y = y();
@@ -223,8 +222,15 @@ void TUchikoForm::LoadSettings() {
   s.weakTime = main_.GetWeakCriterion();
   s.weakCount = main_.GetOvercomeThreshold();
   s.font = main_.GetFont();
-  if (s.font.size <= 0) s.font.size = 14;
   s.width = static_cast<unsigned>(main_.GetDispWidth());
+  return s;
+}
+
+void TUchikoForm::LoadSettings() {
+  CIniFile ini(SettingsFileName(), CIniFile::kWriteAtEnd);
+  // What is in force now is the default of every key the file lacks.
+  TSettings s = CurrentSettings();
+  if (s.font.size <= 0) s.font.size = 14;
   ReadSettings(ini, s);
 
   ApplyDebugMenu(s.debugMenu);
@@ -254,19 +260,7 @@ void TUchikoForm::SaveSettings() {
   // overwrite the user's file.
   if (!handlerInstalled_ || !firstIdleDone_) return;
   CIniFile ini(SettingsFileName(), CIniFile::kWriteAtEnd);
-  TSettings s;
-  s.x = x();
-  s.y = y();
-  s.stayTop = stayTop1_->isChecked();
-  s.stageFile = main_.SourceFileName();
-  s.recent = SplitRecent(selectDlg_->recent.Text());
-  s.romaFile = main_.KeyMethodFile();
-  s.rule = main_.GetRule();
-  s.weakTime = main_.GetWeakCriterion();
-  s.weakCount = main_.GetOvercomeThreshold();
-  s.font = main_.GetFont();
-  s.width = static_cast<unsigned>(main_.GetDispWidth());
-  WriteSettings(ini, s);
+  WriteSettings(ini, CurrentSettings());
 }
 
 // ---------------------------------------------------------------- commands

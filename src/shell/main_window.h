@@ -91,6 +91,7 @@ private:
   void SetTopEnabled(QAction* top, bool enabled);
   void ApplyDebugMenu(bool enabled);
   void ApplyDebugOutput(bool shown);
+  TSettings CurrentSettings() const;
   void LoadSettings();
   void SaveSettings();
   void CheckRuleItems(const TRule& rule);
